@@ -1,0 +1,37 @@
+#include <cstdlib>
+
+#include <wx/textfile.h>
+
+#include "flow/Scripts.h"
+#include "platform/Platform.h"
+
+wxString CleanupScriptPath(const wxString& drive) { return drive + "\\cleanup.bat"; }
+
+std::vector<wxString> CleanupScriptLines(const wxString& drive, CleanupVariant variant) {
+    std::vector<wxString> lines = {
+        "taskkill /f /IM setacl32.exe",
+        "taskkill /f /IM setacl64.exe",
+        "taskkill /f /IM Velmor_Svcmend.exe",
+        "rmdir /Q /S %systemdrive%\\Velmor_Svcmend",
+        "del /Q /F " + drive + "\\info_log.txt",
+    };
+    if (variant == CleanupVariant::Restart) lines.push_back("shutdown -r -t 1");
+    lines.push_back("exit");
+    return lines;
+}
+
+bool WriteCleanupScript(const wxString& drive, CleanupVariant variant) {
+    // An earlier script is never read: the toolkit replaces it whole with the new lines.
+    wxTextFile file;
+    file.Create(platform::FileName(CleanupScriptPath(drive)));
+    for (const wxString& line : CleanupScriptLines(drive, variant)) file.AddLine(line, wxTextFileType_Dos);
+    const bool written = file.Write(wxTextFileType_None, wxConvAuto());
+    file.Close();
+    return written;
+}
+
+void CleanUpAndExit(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant) {
+    WriteCleanupScript(drive, variant);
+    platform::StartHiddenScript(CleanupScriptPath(drive), parent);
+    std::exit(0);
+}

@@ -1,0 +1,116 @@
+// Continue runs the whole repair inside its handler. It waits only in short sleeps, each followed by
+// a yield, so the window stays live and its other handlers run nested inside the run.
+#include <wx/dcclient.h>
+#include <wx/log.h>
+#include <wx/process.h>
+#include <wx/utils.h>
+
+#include "flow/Scripts.h"
+#include "mainwindow/PhaseLog.h"
+#include "mainwindow/Velmor_SvcmendFrm.h"
+#include "platform/Platform.h"
+
+namespace {
+
+struct PulseStep {
+    unsigned char red, green, blue;
+    int sleeps;  // of sleepMs each; a pause of several sleeps yields after every one
+    int sleepMs;
+};
+
+// One cycle: from the body colour up to teal, held for a second, back down, and half a second of rest.
+constexpr PulseStep kPulse[] = {
+    {39, 43, 57, 1, 75},   {37, 52, 63, 1, 75},   {36, 62, 70, 1, 75},   {34, 72, 76, 1, 75},
+    {33, 82, 83, 1, 75},   {32, 92, 89, 1, 75},   {30, 102, 96, 1, 75},  {29, 112, 103, 1, 75},
+    {27, 122, 109, 1, 75}, {26, 132, 116, 1, 75}, {25, 142, 123, 10, 100}, {26, 132, 116, 1, 75},
+    {27, 122, 109, 1, 75}, {29, 112, 103, 1, 75}, {30, 102, 96, 1, 75},  {32, 92, 89, 1, 75},
+    {33, 82, 83, 1, 75},   {34, 72, 76, 1, 75},   {36, 62, 70, 1, 75},   {37, 52, 63, 1, 75},
+    {39, 43, 57, 5, 100},
+};
+const wxRect kPulseBar(18, 16, 298, 39);  // on the work-in-progress body
+
+constexpr int kCountdownSeconds = 15;
+constexpr int kCountdownSleeps = 4;  // per second
+constexpr int kCountdownSleepMs = 250;
+
+}  // namespace
+
+void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
+    const wxString drive = platform::SystemDrive();
+    const PhaseLog log(drive);
+    log.Write(Screen::WorkInProgress);
+    WxPanel6->Show(false);
+    WxPanel9->Show(true);
+
+    // Only a script this run wrote whole is started; an older file at that path never is.
+    const wxString script = RepairScriptPath(drive);
+    const long pid = WriteRepairScript(drive) ? platform::StartHiddenScript(script, this) : 0;
+    if (pid == 0) {
+        ReportRepairNotStarted(script);
+        log.Write(Screen::Description);
+        WxPanel9->Show(false);
+        WxPanel6->Show(true);
+        return;
+    }
+
+    while (wxProcess::Exists(pid)) PulseOnce();
+
+    log.Write(Screen::Countdown);
+    WxPanel9->Show(false);
+    WxPanel12->Show(true);
+    Update();
+    CountDown();
+    CleanUpAndExit(this, drive, CleanupVariant::Restart);
+}
+
+void Velmor_SvcmendFrm::PulseOnce() {
+    wxWindowDC dc(WxPanel11);
+    for (const PulseStep& step : kPulse) {
+        const wxColour colour(step.red, step.green, step.blue);
+        dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+        dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+        dc.DrawRectangle(kPulseBar);
+        Update();
+        wxYield();
+        if (step.sleeps == 1) {
+            wxMilliSleep(step.sleepMs);  // the next step's yield follows
+        } else {
+            for (int i = 0; i < step.sleeps; ++i) {
+                wxMilliSleep(step.sleepMs);
+                wxYield();
+            }
+        }
+    }
+}
+
+void Velmor_SvcmendFrm::CountDown() {
+    int seconds = kCountdownSeconds;
+    do {
+        --seconds;
+        const wxString label = wxString::Format("%i", seconds);
+        for (int i = 0; i < kCountdownSleeps; ++i) {
+            wxMilliSleep(kCountdownSleepMs);
+            wxYield();
+        }
+        WxStaticText17->SetLabel(label);
+    } while (seconds > 0);
+}
+
+void Velmor_SvcmendFrm::ReportRepairNotStarted(const wxString& scriptPath) {
+    const wxString message =
+        m_czech ? wxString::Format(L"Opravný skript %s se nepodařilo zapsat nebo spustit. Nic nebylo změněno.",
+                                   scriptPath)
+                : wxString::Format("The repair script %s could not be written or started. Nothing was changed.",
+                                   scriptPath);
+    wxLogError("%s", message);
+    wxLog::FlushActive();
+}
+
+// Yes, whatever screen the quit box stands over, and Cancel during the countdown: no restart.
+void Velmor_SvcmendFrm::WxBitmapButton5Click(wxCommandEvent&) {
+    CleanUpAndExit(this, platform::SystemDrive(), CleanupVariant::Plain);
+}
+
+void Velmor_SvcmendFrm::WxBitmapButton8Click(wxCommandEvent&) {
+    CleanUpAndExit(this, platform::SystemDrive(), CleanupVariant::Plain);
+}

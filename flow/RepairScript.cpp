@@ -1,0 +1,52 @@
+#include <wx/textfile.h>
+
+#include "flow/Scripts.h"
+#include "platform/Platform.h"
+
+namespace {
+
+const wxString kUtils = "\\Velmor_Svcmend\\utils\\";
+const wxString kBfeKey = "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\"";
+const wxString kPolicyKey = "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\"";
+const wxString kOwnerAdministrators = " -ot reg -actn setowner -ownr \"n:S-1-5-32-544\" -rec yes -silent";
+const wxString kResetPermissions =
+    " -ot reg -actn ace -ace \"n:S-1-5-32-544;p:full\" -ace \"n:S-1-5-18;p:full\" -ace \"n:S-1-5-32-546;p:read\""
+    " -ace \"n:S-1-1-0;p:read\" -actn rstchldrn -rst \"dacl,sacl\" -rec cont_obj -silent";
+const wxString kServiceAccess = " -ot reg -actn ace -ace \"n:%COMPUTERNAME%\\NT SERVICE\\BFE;p:full\" -silent";
+
+}  // namespace
+
+wxString RepairScriptPath(const wxString& drive) { return drive + kUtils + "BFE_reset.bat"; }
+
+std::vector<wxString> RepairScriptLines(const wxString& drive) {
+    const wxString utils = drive + kUtils;
+    const wxString setacl = utils + "setacl32.exe -ignoreerr -on ";
+    const wxString ownKey = setacl + kBfeKey + kOwnerAdministrators;
+    const wxString resetKey = setacl + kBfeKey + kResetPermissions;
+    return {
+        "@ECHO OFF",
+        "chcp 1250",
+        utils + "linkd.exe " + utils + "system32 %windir%\\System32 > NUL 2>&1",
+        ownKey,
+        resetKey,
+        "regedit /S %systemdrive%\\Velmor_Svcmend\\utils\\BFE_reset.reg > NUL 2>&1",
+        ownKey,  // again, now that the import has rewritten the key
+        resetKey,
+        setacl + kPolicyKey + kOwnerAdministrators,
+        setacl + kPolicyKey + kServiceAccess,
+        utils + "system32\\sfc.exe /scanfile=" + drive + "\\Windows\\system32\\bfe.dll > NUL 2>&1",
+        "exit",
+    };
+}
+
+bool WriteRepairScript(const wxString& drive) {
+    const wxString name = platform::FileName(RepairScriptPath(drive));
+    wxTextFile file;
+    file.Create(name);
+    file.Open(name);
+    file.Clear();
+    for (const wxString& line : RepairScriptLines(drive)) file.AddLine(line, wxTextFileType_Dos);
+    const bool written = file.Write(wxTextFileType_Dos, wxConvLibc);
+    file.Close();
+    return written;
+}

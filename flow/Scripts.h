@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+// The two batch scripts the tool writes for the Windows command interpreter. Paths are built the
+// Windows way from the system drive value; the lines keep %windir%, %systemdrive% and
+// %COMPUTERNAME% for the interpreter to expand.
+
+wxString RepairScriptPath(const wxString& drive);
+std::vector<wxString> RepairScriptLines(const wxString& drive);
+// Replaces the script whole (CR LF, the ANSI code page). True only when every byte was written.
+bool WriteRepairScript(const wxString& drive);
+
+enum class CleanupVariant { Plain, Restart };
+
+wxString CleanupScriptPath(const wxString& drive);
+std::vector<wxString> CleanupScriptLines(const wxString& drive, CleanupVariant variant);
+// Replaces the script whole (CR LF, UTF-8 without byte-order mark).
+bool WriteCleanupScript(const wxString& drive, CleanupVariant variant);
+
+// Writes the clean-up script, starts it hidden without waiting and ends the process with code 0
+// at once: no window is closed and the application's OnExit does not run.
+[[noreturn]] void CleanUpAndExit(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant);

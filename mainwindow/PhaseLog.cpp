@@ -1,0 +1,60 @@
+#include "mainwindow/PhaseLog.h"
+
+#include <wx/textfile.h>
+
+#include "platform/Platform.h"
+
+namespace {
+
+struct Phase {
+    Screen screen;
+    const char* marker;
+    const char* testWord;
+};
+
+// In the order the readers test them.
+constexpr Phase kPhases[] = {
+    {Screen::Agreement, "Phase: One", "One"},
+    {Screen::Description, "Phase: Two", "Two"},
+    {Screen::WorkInProgress, "Phase: Three", "Three"},
+    {Screen::Countdown, "Phase: Four", "Four"},
+};
+
+}  // namespace
+
+PhaseLog::PhaseLog(const wxString& systemDrive) : m_path(systemDrive + "\\info_log.txt") {}
+
+wxString PhaseLog::Marker(Screen screen) {
+    for (const Phase& phase : kPhases)
+        if (phase.screen == screen) return phase.marker;
+    return wxString();
+}
+
+bool PhaseLog::Write(Screen screen) const {
+    // The old content is read and dropped unlooked-at; the toolkit then replaces the file whole
+    // through a temporary file beside it.
+    wxTextFile file;
+    const wxString name = platform::FileName(m_path);
+    file.Create(name);  // makes an empty file where there was none; leaves an existing one
+    file.Open(name);
+    file.Clear();
+    file.AddLine(Marker(screen), wxTextFileType_Dos);
+    const bool written = file.Write(wxTextFileType_None);
+    file.Close();
+    return written;
+}
+
+wxString PhaseLog::FirstLine() const {
+    const wxString name = platform::FileName(m_path);
+    wxTextFile file;
+    if (!file.Open(name) || file.GetLineCount() == 0) return wxString();
+    return file.GetFirstLine();
+}
+
+std::vector<Screen> PhaseLog::ScreensNamed() const {
+    const wxString line = FirstLine();
+    std::vector<Screen> named;
+    for (const Phase& phase : kPhases)
+        if (line.Find(phase.testWord) != wxNOT_FOUND) named.push_back(phase.screen);
+    return named;
+}

@@ -1,0 +1,36 @@
+// The window has no caption, so it brings its own dragging, minimising and closing.
+#include "BuildSettings.h"
+#include "mainwindow/Velmor_SvcmendFrm.h"
+#include "platform/Platform.h"
+
+// Only presses on the window's own surface arrive here (the strip beside the logo and the two small
+// buttons): the toolkit does not pass a child's mouse events on to its parent.
+void Velmor_SvcmendFrm::OnMouseLeftDown(wxMouseEvent& event) {
+    CaptureMouse();
+    const wxPoint pointer = ClientToScreen(event.GetPosition());
+    m_dragOffset = pointer - GetPosition();
+}
+
+void Velmor_SvcmendFrm::OnMouseLeftUp(wxMouseEvent&) {
+    if (HasCapture()) ReleaseMouse();
+}
+
+void Velmor_SvcmendFrm::OnMouseMotion(wxMouseEvent& event) {
+    const wxString source = wxString::Format("%i", event.GetId());
+    if (event.Dragging() && event.LeftIsDown() && source == "1")
+        Move(ClientToScreen(event.GetPosition()) - m_dragOffset);
+}
+
+// No confirmation and no clean-up: closing leaves the tool and its phase log where they are.
+void Velmor_SvcmendFrm::OnClose(wxCloseEvent&) { Destroy(); }
+
+void Velmor_SvcmendFrm::WxBitmapButton1Click(wxCommandEvent&) { Iconize(true); }
+
+// Each link opens its own configured page, never the address stored in the control.
+void Velmor_SvcmendFrm::WxHyperLinkCtrl1HyperLink(wxHyperlinkEvent&) {
+    platform::OpenWebPage(settings::kNoticePageAddress);
+}
+
+void Velmor_SvcmendFrm::WxHyperLinkCtrl4HyperLink(wxHyperlinkEvent&) {
+    platform::OpenWebPage(settings::kHomePageAddress);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <wx/string.h>
+
+class wxEvtHandler;
+
+// What the tool needs of Windows, in one place. Each call has a Windows side (platform/windows)
+// and a stand-in side for other systems (platform/posix); CMake picks one.
+namespace platform {
+
+// The system drive ("C:" on Windows): the value of the environment variable "systemdrive",
+// empty when it is unset.
+wxString SystemDrive();
+
+// Turns a path built the Windows way (drive + "\folder\file") into a name the file system here
+// takes. File contents keep their backslashes; only the name handed to the file system changes.
+wxString FileName(const wxString& systemPath);
+
+// Opens a web page in the user's browser. Nothing is reported when no browser can be started.
+void OpenWebPage(const wxString& address);
+
+// Starts a batch script as a hidden child process without waiting for it. The command line is the
+// script's own path; `parent` gets the process object's end-of-process event. Gives the process id,
+// or 0 when the script could not be started.
+long StartHiddenScript(const wxString& scriptPath, wxEvtHandler* parent);
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// Stand-ins for the Windows shell and command interpreter, so that every step of the tool runs here.
+#include <unistd.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/process.h>
+#include <wx/utils.h>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+wxString FileName(const wxString& systemPath) {
+    wxString name = systemPath;
+    name.Replace("\\", "/");
+    return name;
+}
+
+namespace {
+
+bool IsExecutable(const wxString& path) {
+    return !path.empty() && wxFileName::FileExists(path) && access(path.fn_str(), X_OK) == 0;
+}
+
+// The desktop's own opener, looked up on PATH as the shell would.
+wxString FindOpener() {
+    wxPathList dirs;
+    dirs.AddEnvList("PATH");
+    for (const wxString& dir : dirs) {
+        const wxString candidate = wxFileName(dir, "xdg-open").GetFullPath();
+        if (IsExecutable(candidate)) return candidate;
+    }
+    return wxString();
+}
+
+}  // namespace
+
+void OpenWebPage(const wxString& address) {
+    const wxString opener = FindOpener();
+    if (opener.empty()) return;
+    // Passed as its own argument: the address can never become part of a command.
+    const wchar_t* argv[] = {opener.wc_str(), address.wc_str(), nullptr};
+    wxExecute(argv, wxEXEC_ASYNC);
+}
+
+long StartHiddenScript(const wxString& scriptPath, wxEvtHandler* parent) {
+    // Batch files are run by the program that COMSPEC names, as on Windows. A launch that cannot
+    // happen gives 0 there; here wxExecute would give the pid of a child that fails at once, so
+    // the same cases are caught before it.
+    wxString interpreter;
+    wxGetEnv("COMSPEC", &interpreter);
+    const wxString script = FileName(scriptPath);
+    if (!IsExecutable(interpreter) || !wxFileName::FileExists(script)) return 0;
+    wxProcess* process = new wxProcess(parent, 0);
+    process->Redirect();
+    const wchar_t* argv[] = {interpreter.wc_str(), L"/C", script.wc_str(), nullptr};
+    return wxExecute(argv, wxEXEC_ASYNC, process);
+}
+
+}  // namespace platform

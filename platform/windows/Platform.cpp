@@ -1,0 +1,23 @@
+#include <windows.h>
+#include <shellapi.h>
+#include <wx/process.h>
+#include <wx/utils.h>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+wxString FileName(const wxString& systemPath) { return systemPath; }
+
+void OpenWebPage(const wxString& address) {
+    ShellExecuteW(nullptr, L"open", address.wc_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+long StartHiddenScript(const wxString& scriptPath, wxEvtHandler* parent) {
+    // A redirected process gets no console window of its own; nothing reads its pipes.
+    wxProcess* process = new wxProcess(parent, 0);
+    process->Redirect();
+    return wxExecute(scriptPath, wxEXEC_ASYNC, process);
+}
+
+}  // namespace platform
