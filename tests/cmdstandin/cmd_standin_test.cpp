@@ -1,0 +1,300 @@
+// Runs the command-interpreter stand-in as a child process on small scripts and on the tool's own
+// scripts, each time with a fresh temp folder playing the system drive.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class CmdStandinTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/cmd_standin_test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        drive_ = root_ / "drive";
+        fs::create_directory(drive_);
+        env_ = {"systemdrive=" + drive_.string(), "COMPUTERNAME=TESTPC",
+                "SVCMEND_CMD_LOG=" + (root_ / "transcript.txt").string()};
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // "{drive}" in scripts and expectations stands for the temp folder playing the system drive.
+    std::string onDrive(const std::string& text) const {
+        return replaceAll(text, "{drive}", drive_.string());
+    }
+
+    fs::path writeScript(const std::string& text, const fs::path& path) {
+        writeFile(path, onDrive(text));
+        return path;
+    }
+
+    Outcome run(const std::vector<std::string>& args) {
+        const fs::path outPath = root_ / "stdout", errPath = root_ / "stderr";
+        std::vector<char*> argv{const_cast<char*>(CMD_STANDIN_PATH)}, envp;
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        for (const auto& var : env_) envp.push_back(const_cast<char*>(var.c_str()));
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+            dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath), readFile(errPath)};
+    }
+
+    Outcome runScript(const std::string& text) {
+        return run({"/C", writeScript(text, root_ / "script.bat").string()});
+    }
+
+    std::vector<std::string> transcript() const {
+        std::vector<std::string> lines = splitLines(readFile(root_ / "transcript.txt"));
+        for (auto& line : lines) line = replaceAll(line, drive_.string(), "{drive}");
+        return lines;
+    }
+
+    fs::path root_, drive_;
+    std::vector<std::string> env_;
+};
+
+struct TranscriptCase {
+    const char* name;
+    std::string script;
+    std::vector<std::string> transcript;
+    std::vector<std::string> extraEnv = {};
+};
+
+void PrintTo(const TranscriptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TranscriptTest : public CmdStandinTest, public ::testing::WithParamInterface<TranscriptCase> {};
+
+TEST_P(TranscriptTest, RecordsWindowsCommandsInsteadOfRunningThem) {
+    const TranscriptCase& c = GetParam();
+    env_.insert(env_.end(), c.extraEnv.begin(), c.extraEnv.end());
+    const Outcome result = runScript(c.script);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(transcript(), c.transcript);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TranscriptTest,
+    ::testing::Values(
+        TranscriptCase{"DriveExpands",
+                       "linkd.exe %systemdrive%\\utils\\system32 x\n",
+                       {"linkd.exe {drive}\\utils\\system32 x"}},
+        TranscriptCase{"UnsetVariableIsEmpty",
+                       "sfc.exe /scanfile=%windir%\\System32\\bfe.dll\n",
+                       {"sfc.exe /scanfile=\\System32\\bfe.dll"}},
+        TranscriptCase{"NamesIgnoreCase",
+                       "setacl32.exe n:%computername%\\NT SERVICE %SystemDrive%\n",
+                       {"setacl32.exe n:TESTPC\\NT SERVICE {drive}"}},
+        TranscriptCase{"ExactNameWinsThenFirstCaseMatch",
+                       "reg.exe %PATH% %path% %pAtH%\n",
+                       {"reg.exe exact first first"},
+                       {"Path=first", "PATH=exact"}},
+        TranscriptCase{"DoubleAndLonePercent", "setx RATE 100%% 50% off\n", {"setx RATE 100% 50% off"}},
+        TranscriptCase{"RedirectionsDropped",
+                       "regedit /S a.reg > NUL 2>&1\nlinkd.exe a b >nul\nsfc.exe 2>&1 /scanfile=x\n"
+                       "reg.exe x > Nul y\n",
+                       {"regedit /S a.reg", "linkd.exe a b", "sfc.exe /scanfile=x", "reg.exe x y"}},
+        TranscriptCase{"AtSignNotRecorded", "@taskkill /f /IM a.exe\n", {"taskkill /f /IM a.exe"}},
+        TranscriptCase{"CarriageReturnsAndEmptyLines",
+                       "@echo off\r\n\r\ntaskkill /f /IM a.exe\r\n  \r\nshutdown -r -t 1\r\n",
+                       {"taskkill /f /IM a.exe", "shutdown -r -t 1"}},
+        TranscriptCase{"LinesAfterExitNotRun", "a.exe\nexit\nb.exe\n", {"a.exe"}},
+        TranscriptCase{
+            "DelayedLinesStillArrive", "a.exe\nb.exe\n", {"a.exe", "b.exe"}, {"SVCMEND_CMD_DELAY_MS=30"}},
+        TranscriptCase{"NonNumericDelayIgnored", "a.exe\n", {"a.exe"}, {"SVCMEND_CMD_DELAY_MS=soon"}}),
+    [](const ::testing::TestParamInfo<TranscriptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CmdStandinTest, DelRemovesOnlyTheNamedFiles) {
+    for (const char* name : {"info_log.txt", "with space.txt", "other.txt"}) writeFile(drive_ / name, "x");
+    const Outcome result =
+        runScript("del /Q /F %systemdrive%\\info_log.txt\nerase /f /q \"%systemdrive%\\with space.txt\"\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(fs::exists(drive_ / "info_log.txt"));
+    EXPECT_FALSE(fs::exists(drive_ / "with space.txt"));
+    EXPECT_TRUE(fs::exists(drive_ / "other.txt"));
+    EXPECT_TRUE(transcript().empty());
+}
+
+TEST_F(CmdStandinTest, RmdirRemovesFoldersRecursively) {
+    writeFile(drive_ / "Velmor_Svcmend/utils/system32/sfc.exe", "x");
+    writeFile(drive_ / "Velmor_Svcmend/info.txt", "x");
+    writeFile(drive_ / "other dir/sub/a.txt", "x");
+    writeFile(drive_ / "keep/a.txt", "x");
+    const Outcome result =
+        runScript("rmdir /Q /S %systemdrive%\\Velmor_Svcmend\nRD /s /q \"%systemdrive%\\other dir\"\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(fs::exists(drive_ / "Velmor_Svcmend"));
+    EXPECT_FALSE(fs::exists(drive_ / "other dir"));
+    EXPECT_TRUE(fs::exists(drive_ / "keep/a.txt"));
+    EXPECT_TRUE(transcript().empty());
+}
+
+TEST_F(CmdStandinTest, MissingTargetsAreReportedAndTheScriptGoesOn) {
+    const Outcome result =
+        runScript("rmdir /Q /S %systemdrive%\\gone\ndel /Q /F %systemdrive%\\gone.txt\nafter.exe\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find("cannot find"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Could Not Find"), std::string::npos) << result.err;
+    EXPECT_EQ(transcript(), std::vector<std::string>{"after.exe"});
+}
+
+TEST_F(CmdStandinTest, ExitCodes) {
+    const std::pair<const char*, int> cases[] = {
+        {"exit 3\n", 3},       {"exit /b 2\n", 2}, {"EXIT /B\n", 0},
+        {"exit\nexit 5\n", 0}, {"a.exe\n", 0},     {"exit 4\r\n", 4},
+    };
+    for (const auto& [script, code] : cases) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(runScript(script).exitCode, code);
+    }
+}
+
+TEST_F(CmdStandinTest, EchoShowsCommandLinesUntilSwitchedOff) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.exe %COMPUTERNAME% > NUL\n", "a.exe TESTPC\n"},
+        {"@a.exe\nb.exe\n", "b.exe\n"},
+        {"@ECHO OFF\na.exe\n", ""},
+        {"echo off\na.exe\n", "echo off\n"},
+        {"@echo off\na.exe\n@Echo On\nb.exe\n", "b.exe\n"},
+        {"@echo off\nchcp 1250\n", "Active code page: 1250\n"},
+    };
+    for (const auto& [script, out] : cases) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(runScript(script).out, out);
+    }
+}
+
+TEST_F(CmdStandinTest, InvocationForms) {
+    const std::string script = writeScript("a.exe\n", root_ / "script.bat").string();
+    EXPECT_EQ(run({script}).exitCode, 0);
+    EXPECT_EQ(run({"/c", script}).exitCode, 0);
+    EXPECT_EQ(transcript(), (std::vector<std::string>{"a.exe", "a.exe"}));
+
+    const Outcome missing = run({"/C", (root_ / "nothere.bat").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(missing.err.empty());
+    EXPECT_EQ(run({"/C"}).exitCode, 1);
+}
+
+// The tool's scripts as it writes them, with "{drive}" where it puts the system drive.
+std::string toolScript(const char* name) {
+    const std::string text = readFile(fs::path(CMD_STANDIN_FIXTURES) / name);
+    EXPECT_FALSE(text.empty()) << name;
+    EXPECT_EQ(replaceAll(text, "\r\n", "").find('\n'), std::string::npos)
+        << name << " lost its CR LF line ends";
+    return text;
+}
+
+TEST_F(CmdStandinTest, RepairScriptRecordsEveryWindowsCommand) {
+    const std::string policy =
+        "{drive}\\Velmor_Svcmend\\utils\\setacl32.exe -ignoreerr -on "
+        "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\" -ot reg ";
+    const std::string bfe =
+        "{drive}\\Velmor_Svcmend\\utils\\setacl32.exe -ignoreerr -on "
+        "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\" -ot reg ";
+    const std::string bfeOwner = bfe + "-actn setowner -ownr \"n:S-1-5-32-544\" -rec yes -silent";
+    const std::string bfeAcl = bfe +
+                               "-actn ace -ace \"n:S-1-5-32-544;p:full\" -ace \"n:S-1-5-18;p:full\" "
+                               "-ace \"n:S-1-5-32-546;p:read\" -ace \"n:S-1-1-0;p:read\" -actn rstchldrn "
+                               "-rst \"dacl,sacl\" -rec cont_obj -silent";
+    const std::vector<std::string> expected = {
+        "{drive}\\Velmor_Svcmend\\utils\\linkd.exe {drive}\\Velmor_Svcmend\\utils\\system32 \\System32",
+        bfeOwner,
+        bfeAcl,
+        "regedit /S {drive}\\Velmor_Svcmend\\utils\\BFE_reset.reg",
+        bfeOwner,
+        bfeAcl,
+        policy + "-actn setowner -ownr \"n:S-1-5-32-544\" -rec yes -silent",
+        policy + "-actn ace -ace \"n:TESTPC\\NT SERVICE\\BFE;p:full\" -silent",
+        "{drive}\\Velmor_Svcmend\\utils\\system32\\sfc.exe /scanfile={drive}\\Windows\\system32\\bfe.dll",
+    };
+    writeFile(drive_ / "Velmor_Svcmend/utils/linkd.exe", "x");
+
+    const Outcome result = run(
+        {"/C", writeScript(toolScript("repair_script.bat"), drive_ / "Velmor_Svcmend/repair.bat").string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Active code page: 1250\n");
+    EXPECT_EQ(transcript(), expected);
+    EXPECT_TRUE(fs::exists(drive_ / "Velmor_Svcmend/utils/linkd.exe"));
+}
+
+TEST_F(CmdStandinTest, CleanupScriptsRemoveTheToolAndRecordTheRest) {
+    const std::vector<std::string> taskkills = {
+        "taskkill /f /IM setacl32.exe", "taskkill /f /IM setacl64.exe", "taskkill /f /IM Velmor_Svcmend.exe"};
+    std::vector<std::string> withRestart = taskkills;
+    withRestart.push_back("shutdown -r -t 1");
+    const std::pair<const char*, std::vector<std::string>> variants[] = {
+        {"cleanup_script.bat", taskkills},
+        {"cleanup_restart_script.bat", withRestart},
+    };
+    for (const auto& [fixture, expected] : variants) {
+        SCOPED_TRACE(fixture);
+        fs::remove(root_ / "transcript.txt");
+        writeFile(drive_ / "Velmor_Svcmend/utils/system32/sfc.exe", "x");
+        writeFile(drive_ / "Velmor_Svcmend/utils/linkd.exe", "x");
+        writeFile(drive_ / "Velmor_Svcmend/repair.bat", "x");
+        writeFile(drive_ / "info_log.txt", "x");
+        const fs::path script = writeScript(toolScript(fixture), drive_ / "cleanup.bat");
+
+        const Outcome result = run({"/C", script.string()});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_FALSE(fs::exists(drive_ / "Velmor_Svcmend"));
+        EXPECT_FALSE(fs::exists(drive_ / "info_log.txt"));
+        EXPECT_TRUE(fs::exists(script));
+        EXPECT_EQ(transcript(), expected);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "mainwindow/Velmor_SvcmendFrm.h"
+#include "support/StandInDrive.h"
+#include "support/WxTesting.h"
+
+// The main window built and shown in a stand-in drive, as OnInit builds it, and destroyed after.
+class WindowTest : public testing::Test {
+protected:
+    explicit WindowTest(StandInDrive::Assets assets = StandInDrive::Assets::Copied) : drive(assets) {}
+
+    void SetUp() override {
+        CollectedLog::Messages().clear();
+        drive.Enter();
+        BuildWindow();
+    }
+
+    void TearDown() override {
+        if (window) window->Destroy();
+        Pump();
+    }
+
+    void BuildWindow() {
+        window = new Velmor_SvcmendFrm(nullptr, 1, "Velmor Ravelin", wxDefaultPosition, wxDefaultSize, wxSYSTEM_MENU);
+        window->Show(true);
+        Pump();
+    }
+
+    StandInDrive drive;
+    Velmor_SvcmendFrm* window = nullptr;
+};

@@ -1,0 +1,52 @@
+#include "support/ToolProcess.h"
+
+#include <signal.h>
+#include <string.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <thread>
+
+ToolProcess::ToolProcess(const StandInDrive& drive, const std::vector<std::string>& environment,
+                         const std::vector<std::string>& arguments) {
+    const fs::path executable = drive.InstallExecutable();
+    m_pid = fork();
+    if (m_pid < 0) throw std::runtime_error("fork failed");
+    if (m_pid == 0) {
+        if (chdir(drive.tool.c_str()) != 0) _exit(127);
+        setenv("systemdrive", drive.drive.c_str(), 1);
+        setenv("COMSPEC", SVCMEND_CMD_STANDIN, 1);
+        setenv("SVCMEND_CMD_LOG", drive.Transcript().c_str(), 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
+        std::vector<char*> argv{strdup(executable.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(strdup(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+}
+
+ToolProcess::~ToolProcess() {
+    if (!WaitForExit(std::chrono::milliseconds(0))) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+std::optional<int> ToolProcess::WaitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!m_exitCode) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return m_exitCode;
+}

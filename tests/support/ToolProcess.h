@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/StandInDrive.h"
+
+// The real executable, installed in a stand-in drive and started from its folder as a user would,
+// with the stand-in command interpreter as COMSPEC and a transcript of the Windows commands.
+class ToolProcess {
+public:
+    // `environment` entries are "NAME=VALUE" and come on top of the test's own environment.
+    explicit ToolProcess(const StandInDrive& drive, const std::vector<std::string>& environment = {},
+                         const std::vector<std::string>& arguments = {});
+    ~ToolProcess();  // ends the process if it is still there
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    // The exit code once the process has ended within `timeout`; nothing if it still runs.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_exitCode;
+};

@@ -1,0 +1,44 @@
+#include "support/WxTesting.h"
+
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/hyperlink.h>
+
+std::vector<std::string>& CollectedLog::Messages() {
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+void CollectedLog::DoLogTextAtLevel(wxLogLevel level, const wxString& message) {
+    if (level <= wxLOG_Warning) Messages().push_back(message.utf8_string());
+}
+
+void Pump(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    do {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Pump(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void Click(wxWindow* control) {
+    if (auto* link = dynamic_cast<wxHyperlinkCtrlBase*>(control)) {
+        wxHyperlinkEvent event(link, link->GetId(), link->GetURL());
+        link->ProcessWindowEvent(event);
+        return;
+    }
+    wxCommandEvent event(wxEVT_BUTTON, control->GetId());
+    event.SetEventObject(control);
+    control->ProcessWindowEvent(event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// A small X client of the tests' own: finds windows by title, reads pixels off the screen and
+// moves and clicks the pointer through XTest, as a person would.
+class XDisplay {
+public:
+    struct Rgb {
+        int red, green, blue;
+        bool operator==(const Rgb& other) const {
+            return red == other.red && green == other.green && blue == other.blue;
+        }
+    };
+    struct Rect {
+        int x, y, width, height;  // the client area, on the screen
+    };
+
+    XDisplay();
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // Titles of the mapped top-level windows.
+    std::vector<std::string> Titles();
+    // The mapped top-level window of that title, waiting for it up to `timeout`; 0 when none came.
+    unsigned long WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
+    Rect Geometry(unsigned long window);
+
+    Rgb Pixel(int x, int y);
+    bool WaitForPixel(int x, int y, bool (*wanted)(const Rgb&), std::chrono::milliseconds timeout);
+
+    // What a window manager sends on Alt+F4: WM_DELETE_WINDOW.
+    void RequestClose(unsigned long window);
+
+    void MoveTo(int x, int y);
+    void Press(unsigned button = 1);
+    void Release(unsigned button = 1);
+    void Click(int x, int y, unsigned button = 1);
+
+private:
+    struct _XDisplay* m_display;
+};
+
+std::ostream& operator<<(std::ostream& out, const XDisplay::Rgb& rgb);
