@@ -30,6 +30,8 @@ public:
     Rect Geometry(unsigned long window);
 
     Rgb Pixel(int x, int y);
+    // The pixels of a screen rectangle as bytes, to tell whether what it shows has changed.
+    std::string Snapshot(int x, int y, int width, int height);
     bool WaitForPixel(int x, int y, bool (*wanted)(const Rgb&), std::chrono::milliseconds timeout);
 
     // What a window manager sends on Alt+F4: WM_DELETE_WINDOW.

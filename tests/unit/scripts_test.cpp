@@ -1,0 +1,116 @@
+// The two scripts byte for byte: what the command interpreter will run on the user's machine.
+#include <gtest/gtest.h>
+
+#include "flow/Scripts.h"
+#include "support/Files.h"
+#include "support/StandInDrive.h"
+
+namespace {
+
+// A drive value is a path prefix; "C:" works here too, as a folder of that name in the working folder.
+class ScriptTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::current_path(scratch.root);
+        fs::create_directories("C:/Velmor_Svcmend/utils");
+    }
+    StandInDrive scratch{StandInDrive::Assets::Missing};
+};
+
+std::string RepairScriptFor(const std::string& d) {
+    const std::string setacl = d + "\\Velmor_Svcmend\\utils\\setacl32.exe -ignoreerr -on ";
+    const std::string own = setacl +
+        "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\" -ot reg -actn setowner -ownr \"n:S-1-5-32-544\" -rec yes "
+        "-silent";
+    const std::string reset = setacl +
+        "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\" -ot reg -actn ace -ace \"n:S-1-5-32-544;p:full\" -ace "
+        "\"n:S-1-5-18;p:full\" -ace \"n:S-1-5-32-546;p:read\" -ace \"n:S-1-1-0;p:read\" -actn rstchldrn -rst "
+        "\"dacl,sacl\" -rec cont_obj -silent";
+    return CrLf({
+        "@ECHO OFF",
+        "chcp 1250",
+        d + "\\Velmor_Svcmend\\utils\\linkd.exe " + d + "\\Velmor_Svcmend\\utils\\system32 %windir%\\System32 > NUL 2>&1",
+        own,
+        reset,
+        "regedit /S %systemdrive%\\Velmor_Svcmend\\utils\\BFE_reset.reg > NUL 2>&1",
+        own,
+        reset,
+        setacl + "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\" -ot reg -actn setowner -ownr "
+                 "\"n:S-1-5-32-544\" -rec yes -silent",
+        setacl + "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\" -ot reg -actn ace -ace "
+                 "\"n:%COMPUTERNAME%\\NT SERVICE\\BFE;p:full\" -silent",
+        d + "\\Velmor_Svcmend\\utils\\system32\\sfc.exe /scanfile=" + d + "\\Windows\\system32\\bfe.dll > NUL 2>&1",
+        "exit",
+    });
+}
+
+std::string CleanupScriptFor(const std::string& d, bool restart) {
+    std::string text = CrLf({
+        "taskkill /f /IM setacl32.exe",
+        "taskkill /f /IM setacl64.exe",
+        "taskkill /f /IM Velmor_Svcmend.exe",
+        "rmdir /Q /S %systemdrive%\\Velmor_Svcmend",
+        "del /Q /F " + d + "\\info_log.txt",
+    });
+    if (restart) text += CrLf({"shutdown -r -t 1"});
+    return text + CrLf({"exit"});
+}
+
+std::string Joined(const std::vector<wxString>& lines) {
+    std::string text;
+    for (const wxString& line : lines) text += line.ToStdString() + "\r\n";
+    return text;
+}
+
+const std::string kEarlierContents[] = {
+    "",                                      // no earlier file: see NoEarlierFile
+    "x\r\n",                                 // shorter
+    std::string(20000, 'y') + "\r\n",        // longer
+    "\xEF\xBB\xBFtaskkill /f /IM a.exe\n",   // with a byte-order mark and LF ends
+};
+
+}  // namespace
+
+TEST_F(ScriptTest, RepairScriptReplacesWhateverStoodThere) {
+    for (const std::string& earlier : kEarlierContents) {
+        SCOPED_TRACE(earlier.substr(0, 20));
+        if (!earlier.empty()) WriteBytes("C:/Velmor_Svcmend/utils/BFE_reset.bat", earlier);
+        ASSERT_TRUE(WriteRepairScript("C:"));
+        EXPECT_EQ(ReadBytes("C:/Velmor_Svcmend/utils/BFE_reset.bat"), RepairScriptFor("C:"));
+    }
+}
+
+TEST_F(ScriptTest, RepairScriptWithoutDriveStartsAtTheRoot) {
+    EXPECT_EQ(RepairScriptPath(""), "\\Velmor_Svcmend\\utils\\BFE_reset.bat");
+    EXPECT_EQ(Joined(RepairScriptLines("")), RepairScriptFor(""));
+}
+
+TEST_F(ScriptTest, RepairScriptIntoAMissingFolderFails) {
+    fs::remove_all("C:/Velmor_Svcmend/utils");
+    EXPECT_FALSE(WriteRepairScript("C:"));
+    EXPECT_FALSE(fs::exists("C:/Velmor_Svcmend/utils/BFE_reset.bat"));
+}
+
+TEST_F(ScriptTest, CleanupScriptReplacesEveryEarlierVariant) {
+    const struct {
+        CleanupVariant variant;
+        bool restart;
+    } variants[] = {{CleanupVariant::Plain, false}, {CleanupVariant::Restart, true}};
+    for (const auto& row : variants) {
+        std::vector<std::string> earlier(std::begin(kEarlierContents), std::end(kEarlierContents));
+        earlier.push_back(CleanupScriptFor("C:", !row.restart));  // the other variant of an earlier run
+        for (const std::string& before : earlier) {
+            SCOPED_TRACE(std::string(row.restart ? "restart over " : "plain over ") + before.substr(0, 20));
+            fs::remove("C:/cleanup.bat");
+            if (!before.empty()) WriteBytes("C:/cleanup.bat", before);
+            ASSERT_TRUE(WriteCleanupScript("C:", row.variant));
+            EXPECT_EQ(ReadBytes("C:/cleanup.bat"), CleanupScriptFor("C:", row.restart));
+        }
+    }
+}
+
+TEST_F(ScriptTest, CleanupScriptWithoutDrive) {
+    EXPECT_EQ(CleanupScriptPath(""), "\\cleanup.bat");
+    EXPECT_EQ(Joined(CleanupScriptLines("", CleanupVariant::Plain)), CleanupScriptFor("", false));
+    EXPECT_EQ(Joined(CleanupScriptLines("", CleanupVariant::Restart)), CleanupScriptFor("", true));
+}
