@@ -46,10 +46,11 @@ void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
     const wxString script = RepairScriptPath(drive);
     const long pid = WriteRepairScript(drive) ? platform::StartHiddenScript(script, this) : 0;
     if (pid == 0) {
-        ReportRepairNotStarted(script);
+        // Back to the description first, so that the message stands over the screen the user returns to.
         log.Write(Screen::Description);
         WxPanel9->Show(false);
         WxPanel6->Show(true);
+        ReportRepairNotStarted(script);
         return;
     }
 

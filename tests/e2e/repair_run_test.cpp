@@ -71,3 +71,93 @@ TEST(RepairRun, RepairsCountsDownAndRestarts) {
     EXPECT_FALSE(fs::exists(tool.drive.tool));
     EXPECT_FALSE(fs::exists(tool.drive.PhaseLog()));
 }
+
+TEST(RepairRun, YesDuringThePulseCleansUpWithoutRestart) {
+    RunningTool tool({"SVCMEND_CMD_DELAY_MS=1500"});
+    const std::string d = tool.drive.drive.string();
+    StartRepair(tool);
+    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
+    tool.Click(at::kYes);
+    ASSERT_EQ(tool.process.WaitForExit(5s), 0);
+    EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, false));
+
+    WaitForCleanup(tool, "taskkill /f /IM Velmor_Svcmend.exe\n");  // the repair's own lines still come in between
+    std::this_thread::sleep_for(2s);  // longer than one command's pause: a restart request would be in by now
+    EXPECT_EQ(tool.Transcript().find("shutdown"), std::string::npos) << tool.Transcript();
+    EXPECT_FALSE(fs::exists(tool.drive.tool));
+}
+
+TEST(RepairRun, CancelDuringTheCountdownCleansUpWithoutRestart) {
+    RunningTool tool;
+    const std::string d = tool.drive.drive.string();
+    StartRepair(tool);
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 10s));
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s));
+
+    tool.Click(at::kCancel);
+    ASSERT_EQ(tool.process.WaitForExit(5s), 0);
+    EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, false));
+    WaitForCleanup(tool, kCleanupTranscript);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(tool.Transcript(), ExpectedRepairTranscript(d) + kCleanupTranscript);
+}
+
+// The script ends while the quit box is up: the run goes on underneath and No finds the countdown.
+TEST(RepairRun, RepairEndingUnderTheQuitBoxLeadsToTheCountdown) {
+    RunningTool tool({"SVCMEND_CMD_DELAY_MS=500"});
+    const std::string d = tool.drive.drive.string();
+    StartRepair(tool);
+    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
+
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 20s));
+    tool.Click(at::kNo);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s)) << "the countdown box should be back";
+    tool.Click(at::kCancel);
+    ASSERT_EQ(tool.process.WaitForExit(5s), 0);
+    EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, false));
+}
+
+// A repair that cannot be written or started is reported and undone: no countdown, no restart.
+TEST(RepairRun, FailedStartReturnsToTheDescription) {
+    const struct {
+        const char* name;
+        std::vector<std::string> environment;
+        bool removeUtils;
+    } rows[] = {
+        {"no interpreter", {"COMSPEC=/nonexistent/cmd"}, false},
+        {"script cannot be written", {}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunningTool tool(row.environment);
+        if (row.removeUtils) fs::remove_all(tool.drive.tool / "utils");
+        tool.Click(at::kAccept);
+        ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+        tool.Click(at::kContinue);
+
+        unsigned long dialog = 0;
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!dialog && std::chrono::steady_clock::now() < end) {
+            for (const std::string& title : tool.x.Titles())
+                if (title.find("Error") != std::string::npos) dialog = tool.x.WaitForWindow(title, 1s);
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_NE(dialog, 0u) << "an error message should be up";
+        EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
+        tool.x.RequestClose(dialog);
+        // The description box is back over the licence view.
+        ASSERT_TRUE(tool.WaitForPixel({120, 300}, IsBoxBody, 5s));
+
+        EXPECT_FALSE(tool.process.WaitForExit(1s)) << "the tool must not end";
+        EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
+        EXPECT_EQ(tool.Transcript(), "");
+        EXPECT_FALSE(fs::exists(tool.drive.CleanupScript()));
+        tool.x.RequestClose(tool.window);
+        EXPECT_EQ(tool.process.WaitForExit(5s), 0);
+    }
+}
