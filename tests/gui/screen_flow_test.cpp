@@ -255,7 +255,7 @@ TEST_P(ScreenFlowTest, PressesFollowThePhaseLog) {
     EXPECT_EQ(CurrentlyShown(), flow.expected);
     EXPECT_TRUE(window->WxPanel2->IsShown()) << "the bottom bar always stays";
     EXPECT_EQ(LogBytes(), flow.expectedLog);
-    EXPECT_TRUE(CollectedLog::Messages().empty());
+    EXPECT_TRUE(CollectedLog::Messages().empty()) << testing::PrintToString(CollectedLog::Messages());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScreenFlowTest, testing::ValuesIn(kCases),
