@@ -48,6 +48,9 @@ LinkControl* Link(wxWindow* parent, int id, const wxString& label, wxPoint pos, 
     link->SetNormalColour(palette::Text());
     link->SetVisitedColour(palette::NamedWhite());
     link->SetFont(palette::Font(font));
+    // The control takes its fixed rectangle as its least size too, which would make the label fill
+    // it: the label's own extent is what gets aligned and what takes clicks.
+    link->SetMinSize(wxDefaultSize);
     return link;
 }
 

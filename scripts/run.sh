@@ -1,0 +1,28 @@
+#!/bin/bash
+# Builds the tool and starts it as on Windows: from its folder Velmor_Svcmend at the root of a
+# stand-in system drive, with the stand-in command interpreter running the scripts it writes.
+#   SVCMEND_DRIVE   the folder that plays the system drive (default /tmp/velmor-drive/drive)
+#   LANG            cs_CZ.UTF-8 gives the Czech interface, anything else English
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/setup-debian.sh"
+bash "$top/scripts/build.sh"
+
+drive=${SVCMEND_DRIVE:-/tmp/velmor-drive/drive}
+tool="$drive/Velmor_Svcmend"
+mkdir -p "$tool/utils"
+cp "$top/build/Velmor_Svcmend" "$tool/"
+rm -rf "$tool/pics" "$tool/eula"
+cp -r "$top/assets/pics" "$top/assets/eula" "$tool/"
+
+export systemdrive="$drive"
+export COMSPEC="$top/build/platform/cmdstandin/cmd_standin"
+export SVCMEND_CMD_LOG="$(dirname "$drive")/transcript.txt"
+echo "System drive:      $drive"
+echo "Windows commands:  $SVCMEND_CMD_LOG (recorded, never run)"
+cd "$tool"
+if [ -z "${DISPLAY:-}" ]; then
+  echo "No display: starting under xvfb-run (headless)."
+  exec xvfb-run -a -s "-screen 0 1366x768x24" ./Velmor_Svcmend
+fi
+exec ./Velmor_Svcmend
