@@ -38,6 +38,7 @@ constexpr int kCountdownSleepMs = 250;
 void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
     const wxString drive = platform::SystemDrive();
     const PhaseLog log(drive);
+    m_repairRunning = true;
     log.Write(Screen::WorkInProgress);
     WxPanel6->Show(false);
     WxPanel9->Show(true);
@@ -46,6 +47,7 @@ void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
     const wxString script = RepairScriptPath(drive);
     const long pid = WriteRepairScript(drive) ? platform::StartHiddenScript(script, this) : 0;
     if (pid == 0) {
+        m_repairRunning = false;
         // Back to the description first, so that the message stands over the screen the user returns to.
         log.Write(Screen::Description);
         WxPanel9->Show(false);

@@ -22,7 +22,13 @@ void Velmor_SvcmendFrm::OnMouseMotion(wxMouseEvent& event) {
 }
 
 // No confirmation and no clean-up: closing leaves the tool and its phase log where they are.
-void Velmor_SvcmendFrm::OnClose(wxCloseEvent&) { Destroy(); }
+// During the repair run the request is dropped: the toolkit deletes a destroyed window at idle
+// time, which the run's yields include, and the run still needs its window. It ends the process
+// itself.
+void Velmor_SvcmendFrm::OnClose(wxCloseEvent&) {
+    if (m_repairRunning) return;
+    Destroy();
+}
 
 void Velmor_SvcmendFrm::WxBitmapButton1Click(wxCommandEvent&) { Iconize(true); }
 

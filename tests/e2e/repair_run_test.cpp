@@ -161,3 +161,21 @@ TEST(RepairRun, FailedStartReturnsToTheDescription) {
         EXPECT_EQ(tool.process.WaitForExit(5s), 0);
     }
 }
+
+// Alt+F4 while the repair runs or counts down has no visible effect: the run goes on to its end.
+TEST(RepairRun, CloseRequestDuringTheRunChangesNothing) {
+    RunningTool tool({"SVCMEND_CMD_DELAY_MS=300"});
+    const std::string d = tool.drive.drive.string();
+    StartRepair(tool);
+    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    tool.x.RequestClose(tool.window);
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 20s)) << "the repair should go on";
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s)) << "the countdown box should show";
+    tool.x.RequestClose(tool.window);
+    EXPECT_FALSE(tool.process.WaitForExit(2s)) << "the countdown should go on";
+    EXPECT_NE(tool.x.WaitForWindow("Velmor Svcmend", 0ms), 0u);
+
+    ASSERT_EQ(tool.process.WaitForExit(20s), 0);
+    WaitForCleanup(tool, "shutdown -r -t 1\n");
+    EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, true));
+}
