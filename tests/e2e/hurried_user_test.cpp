@@ -1,0 +1,72 @@
+// A user who clicks faster than the tool answers: the run must neither start twice nor lose its way.
+#include "e2e/RunningTool.h"
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+void Accept(RunningTool& tool) {
+    tool.Click(at::kAccept);
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+}
+
+}  // namespace
+
+TEST(HurriedUser, DoubleClickOnContinueStartsOneRepair) {
+    RunningTool tool({"SVCMEND_CMD_DELAY_MS=100"});
+    Accept(tool);
+    // Both clicks reach the X server before the tool has handled the first one.
+    tool.x.MoveTo(tool.origin.x + at::kContinue.x, tool.origin.y + at::kContinue.y);
+    std::this_thread::sleep_for(50ms);
+    for (int click = 0; click < 2; ++click) {
+        tool.x.Press();
+        tool.x.Release();
+    }
+
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 15s));
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s));
+    std::this_thread::sleep_for(1500ms);  // a second repair's commands would arrive meanwhile
+    EXPECT_EQ(Count(tool.Transcript(), "linkd.exe"), 1u) << tool.Transcript();
+    tool.Click(at::kCancel);
+    EXPECT_EQ(tool.process.WaitForExit(5s), 0);
+}
+
+TEST(HurriedUser, QuickCloseAndNoDuringThePulseKeepTheRunGoing) {
+    RunningTool tool({"SVCMEND_CMD_DELAY_MS=1000"});
+    Accept(tool);
+    tool.Click(at::kContinue);
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Three\r\n", 5s));
+    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+
+    for (int i = 0; i < 20; ++i) {
+        tool.Click(at::kClose);
+        tool.Click(at::kNo);
+    }
+    // The log still names the work in progress, its box is back and the bar goes on pulsing.
+    EXPECT_EQ(tool.PhaseLog(), "Phase: Three\r\n");
+    EXPECT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s));
+    EXPECT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    EXPECT_FALSE(tool.process.WaitForExit(0ms));
+}
+
+TEST(HurriedUser, CloseButtonOverTheQuitBoxChangesNothing) {
+    RunningTool tool({"SVCMEND_CMD_DELAY_MS=1000"});
+    Accept(tool);
+    tool.Click(at::kContinue);
+    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
+    const std::string before = tool.x.Snapshot(tool.origin.x, tool.origin.y, 670, 441);
+
+    tool.Click(at::kClose);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(tool.x.Snapshot(tool.origin.x, tool.origin.y, 670, 441), before);
+    EXPECT_EQ(tool.PhaseLog(), "Phase: Three\r\n");
+
+    tool.Click(at::kNo);
+    EXPECT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s));
+}
