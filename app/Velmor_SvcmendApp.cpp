@@ -14,4 +14,6 @@ bool Velmor_SvcmendFrmApp::OnInit() {
     return true;
 }
 
-int Velmor_SvcmendFrmApp::OnExit() { return 0; }
+int Velmor_SvcmendFrmApp::OnExit() {
+    return 0;
+}

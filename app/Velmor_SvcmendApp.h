@@ -3,7 +3,7 @@
 #include <wx/app.h>
 
 class Velmor_SvcmendFrmApp : public wxApp {
-public:
+  public:
     bool OnInit() override;
     int OnExit() override;
 };

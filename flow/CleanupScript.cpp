@@ -1,18 +1,18 @@
-#include <cstdlib>
-
 #include <wx/textfile.h>
+
+#include <cstdlib>
 
 #include "flow/Scripts.h"
 #include "platform/Platform.h"
 
-wxString CleanupScriptPath(const wxString& drive) { return drive + "\\cleanup.bat"; }
+wxString CleanupScriptPath(const wxString& drive) {
+    return drive + "\\cleanup.bat";
+}
 
 std::vector<wxString> CleanupScriptLines(const wxString& drive, CleanupVariant variant) {
     std::vector<wxString> lines = {
-        "taskkill /f /IM setacl32.exe",
-        "taskkill /f /IM setacl64.exe",
-        "taskkill /f /IM Velmor_Svcmend.exe",
-        "rmdir /Q /S %systemdrive%\\Velmor_Svcmend",
+        "taskkill /f /IM setacl32.exe",          "taskkill /f /IM setacl64.exe",
+        "taskkill /f /IM Velmor_Svcmend.exe",    "rmdir /Q /S %systemdrive%\\Velmor_Svcmend",
         "del /Q /F " + drive + "\\info_log.txt",
     };
     if (variant == CleanupVariant::Restart) lines.push_back("shutdown -r -t 1");

@@ -20,11 +20,11 @@ struct PulseStep {
 
 // One cycle: from the body colour up to teal, held for a second, back down, and half a second of rest.
 constexpr PulseStep kPulse[] = {
-    {39, 43, 57, 1, 75},   {37, 52, 63, 1, 75},   {36, 62, 70, 1, 75},   {34, 72, 76, 1, 75},
-    {33, 82, 83, 1, 75},   {32, 92, 89, 1, 75},   {30, 102, 96, 1, 75},  {29, 112, 103, 1, 75},
+    {39, 43, 57, 1, 75},   {37, 52, 63, 1, 75},   {36, 62, 70, 1, 75},     {34, 72, 76, 1, 75},
+    {33, 82, 83, 1, 75},   {32, 92, 89, 1, 75},   {30, 102, 96, 1, 75},    {29, 112, 103, 1, 75},
     {27, 122, 109, 1, 75}, {26, 132, 116, 1, 75}, {25, 142, 123, 10, 100}, {26, 132, 116, 1, 75},
-    {27, 122, 109, 1, 75}, {29, 112, 103, 1, 75}, {30, 102, 96, 1, 75},  {32, 92, 89, 1, 75},
-    {33, 82, 83, 1, 75},   {34, 72, 76, 1, 75},   {36, 62, 70, 1, 75},   {37, 52, 63, 1, 75},
+    {27, 122, 109, 1, 75}, {29, 112, 103, 1, 75}, {30, 102, 96, 1, 75},    {32, 92, 89, 1, 75},
+    {33, 82, 83, 1, 75},   {34, 72, 76, 1, 75},   {36, 62, 70, 1, 75},     {37, 52, 63, 1, 75},
     {39, 43, 57, 5, 100},
 };
 const wxRect kPulseBar(18, 16, 298, 39);  // on the work-in-progress body
@@ -101,10 +101,11 @@ void Velmor_SvcmendFrm::CountDown() {
 
 void Velmor_SvcmendFrm::ReportRepairNotStarted(const wxString& scriptPath) {
     const wxString message =
-        m_czech ? wxString::Format(L"Opravný skript %s se nepodařilo zapsat nebo spustit. Nic nebylo změněno.",
-                                   scriptPath)
-                : wxString::Format("The repair script %s could not be written or started. Nothing was changed.",
-                                   scriptPath);
+        m_czech
+            ? wxString::Format(L"Opravný skript %s se nepodařilo zapsat nebo spustit. Nic nebylo změněno.",
+                               scriptPath)
+            : wxString::Format("The repair script %s could not be written or started. Nothing was changed.",
+                               scriptPath);
     wxLogError("%s", message);
     wxLog::FlushActive();
 }

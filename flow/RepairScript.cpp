@@ -10,13 +10,17 @@ const wxString kBfeKey = "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\"";
 const wxString kPolicyKey = "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\"";
 const wxString kOwnerAdministrators = " -ot reg -actn setowner -ownr \"n:S-1-5-32-544\" -rec yes -silent";
 const wxString kResetPermissions =
-    " -ot reg -actn ace -ace \"n:S-1-5-32-544;p:full\" -ace \"n:S-1-5-18;p:full\" -ace \"n:S-1-5-32-546;p:read\""
+    " -ot reg -actn ace -ace \"n:S-1-5-32-544;p:full\" -ace \"n:S-1-5-18;p:full\" -ace "
+    "\"n:S-1-5-32-546;p:read\""
     " -ace \"n:S-1-1-0;p:read\" -actn rstchldrn -rst \"dacl,sacl\" -rec cont_obj -silent";
-const wxString kServiceAccess = " -ot reg -actn ace -ace \"n:%COMPUTERNAME%\\NT SERVICE\\BFE;p:full\" -silent";
+const wxString kServiceAccess =
+    " -ot reg -actn ace -ace \"n:%COMPUTERNAME%\\NT SERVICE\\BFE;p:full\" -silent";
 
 }  // namespace
 
-wxString RepairScriptPath(const wxString& drive) { return drive + kUtils + "BFE_reset.bat"; }
+wxString RepairScriptPath(const wxString& drive) {
+    return drive + kUtils + "BFE_reset.bat";
+}
 
 std::vector<wxString> RepairScriptLines(const wxString& drive) {
     const wxString utils = drive + kUtils;

@@ -6,10 +6,14 @@
 
 wxPanel* Velmor_SvcmendFrm::ScreenPanel(Screen screen) const {
     switch (screen) {
-        case Screen::Agreement: return WxPanel1;
-        case Screen::Description: return WxPanel6;
-        case Screen::WorkInProgress: return WxPanel9;
-        case Screen::Countdown: return WxPanel12;
+        case Screen::Agreement:
+            return WxPanel1;
+        case Screen::Description:
+            return WxPanel6;
+        case Screen::WorkInProgress:
+            return WxPanel9;
+        case Screen::Countdown:
+            return WxPanel12;
     }
     return nullptr;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include <wx/event.h>
 #include <wx/string.h>
+
+#include <vector>
 
 // The two batch scripts the tool writes for the Windows command interpreter. Paths are built the
 // Windows way from the system drive value; the lines keep %windir%, %systemdrive% and

@@ -24,7 +24,9 @@ constexpr long kCentredFixed = wxST_NO_AUTORESIZE | wxALIGN_CENTRE;
 
 const wxSize kWindowSize(670, 441);
 
-wxBitmap Picture(const wxString& path) { return wxBitmap(wxGetTranslation(path), wxBITMAP_TYPE_JPEG); }
+wxBitmap Picture(const wxString& path) {
+    return wxBitmap(wxGetTranslation(path), wxBITMAP_TYPE_JPEG);
+}
 
 wxPanel* Panel(wxWindow* parent, int id, wxPoint pos, wxSize size, const wxColour& background) {
     auto* panel = new wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
@@ -34,7 +36,8 @@ wxPanel* Panel(wxWindow* parent, int id, wxPoint pos, wxSize size, const wxColou
 
 wxStaticText* Text(wxWindow* parent, int id, const wxString& label, wxPoint pos, wxSize size, long style,
                    const wxString& name, const FontSpec& font) {
-    auto* text = new wxStaticText(parent, id, wxGetTranslation(label), pos, size, style, wxGetTranslation(name));
+    auto* text =
+        new wxStaticText(parent, id, wxGetTranslation(label), pos, size, style, wxGetTranslation(name));
     text->SetForegroundColour(palette::Text());
     text->SetFont(palette::Font(font));
     return text;
@@ -42,8 +45,9 @@ wxStaticText* Text(wxWindow* parent, int id, const wxString& label, wxPoint pos,
 
 LinkControl* Link(wxWindow* parent, int id, const wxString& label, wxPoint pos, wxSize size, long style,
                   const wxString& name, const FontSpec& font) {
-    auto* link = new LinkControl(parent, id, wxGetTranslation(label), wxGetTranslation(settings::kPlaceholderAddress),
-                                 pos, size, style, wxGetTranslation(name));
+    auto* link =
+        new LinkControl(parent, id, wxGetTranslation(label), wxGetTranslation(settings::kPlaceholderAddress),
+                        pos, size, style, wxGetTranslation(name));
     link->SetHoverColour(palette::NamedWhite());
     link->SetNormalColour(palette::Text());
     link->SetVisitedColour(palette::NamedWhite());
@@ -54,8 +58,8 @@ LinkControl* Link(wxWindow* parent, int id, const wxString& label, wxPoint pos, 
     return link;
 }
 
-wxBitmapButton* Button(wxWindow* parent, int id, const wxString& picture, wxPoint pos, wxSize size, long style,
-                       const wxString& name) {
+wxBitmapButton* Button(wxWindow* parent, int id, const wxString& picture, wxPoint pos, wxSize size,
+                       long style, const wxString& name) {
     return new wxBitmapButton(parent, id, Picture(picture), pos, size, style, wxDefaultValidator,
                               wxGetTranslation(name));
 }
@@ -69,6 +73,7 @@ void Velmor_SvcmendFrm::CreateGUIControls() {
     const wxColour white = palette::NamedWhite();
     const wxColour window = palette::Window(), bar = palette::BottomBar(), dark = palette::BoxBody();
 
+    // clang-format off
     // Agreement screen and window chrome
     WxPanel1 = Panel(this, ID_WXPANEL1, {0, 44}, {668, 338}, window);
     WxStaticText1 = Text(WxPanel1, ID_WXSTATICTEXT1, "", {11, 18}, fit, 0, "WxStaticText1", palette::kBody);
@@ -123,6 +128,7 @@ void Velmor_SvcmendFrm::CreateGUIControls() {
     WxStaticText16 = Text(WxPanel14, ID_WXSTATICTEXT13, "seconds to restart", {121, 69}, {115, 17}, wxST_NO_AUTORESIZE, "WxStaticText16", palette::kNote);
     WxBitmapButton8 = Button(WxPanel14, ID_WXBITMAPBUTTON8, "pics/cancel_n.jpg", {94, 16}, {144, 39}, wxBU_AUTODRAW, "WxBitmapButton8");
     WxStaticText17 = Text(WxPanel14, ID_WXSTATICTEXT17, "15", {99, 69}, {18, 17}, wxST_NO_AUTORESIZE | wxALIGN_RIGHT, "WxStaticText17", palette::kNote);
+    // clang-format on
 
     SetTitle(wxGetTranslation("Velmor Svcmend"));
     SetIcon(wxIcon("pics/Velmor_default.ico", wxBITMAP_TYPE_ICO, -1, -1));
@@ -145,10 +151,10 @@ void Velmor_SvcmendFrm::CreateGUIControls() {
         wxPanel* box;
         wxPoint place;
     } boxes[] = {
-        {WxPanel3, {166, 140}},  // quit confirmation
-        {WxPanel6, {105, 75}},   // description
-        {WxPanel9, {166, 140}},  // work in progress
-        {WxPanel12, {166, 140}}, // restart countdown
+        {WxPanel3, {166, 140}},   // quit confirmation
+        {WxPanel6, {105, 75}},    // description
+        {WxPanel9, {166, 140}},   // work in progress
+        {WxPanel12, {166, 140}},  // restart countdown
     };
     for (const auto& entry : boxes) {
         entry.box->Show(false);

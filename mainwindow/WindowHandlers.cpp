@@ -30,7 +30,9 @@ void Velmor_SvcmendFrm::OnClose(wxCloseEvent&) {
     Destroy();
 }
 
-void Velmor_SvcmendFrm::WxBitmapButton1Click(wxCommandEvent&) { Iconize(true); }
+void Velmor_SvcmendFrm::WxBitmapButton1Click(wxCommandEvent&) {
+    Iconize(true);
+}
 
 // Each link opens its own configured page, never the address stored in the control.
 void Velmor_SvcmendFrm::WxHyperLinkCtrl1HyperLink(wxHyperlinkEvent&) {

@@ -1,11 +1,11 @@
 // Stand-ins for the Windows shell and command interpreter, so that every step of the tool runs here.
+#include "platform/Platform.h"
+
 #include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/utils.h>
-
-#include "platform/Platform.h"
 
 namespace platform {
 

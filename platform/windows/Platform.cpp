@@ -1,13 +1,15 @@
-#include <windows.h>
+#include "platform/Platform.h"
+
 #include <shellapi.h>
+#include <windows.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
-#include "platform/Platform.h"
-
 namespace platform {
 
-wxString FileName(const wxString& systemPath) { return systemPath; }
+wxString FileName(const wxString& systemPath) {
+    return systemPath;
+}
 
 void OpenWebPage(const wxString& address) {
     ShellExecuteW(nullptr, L"open", address.wc_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -28,17 +28,23 @@ constexpr ClientPoint kYes{257, 220};
 constexpr ClientPoint kNo{411, 220};
 constexpr ClientPoint kCancel{333, 220};
 constexpr ClientPoint kPulseBar{334, 220};
-constexpr ClientPoint kBoxBody{169, 275};  // inside every box's body, clear of its texts and buttons
+constexpr ClientPoint kBoxBody{169, 275};         // inside every box's body, clear of its texts and buttons
 constexpr ClientPoint kCountdownLabel{266, 254};  // top left of the seconds, 18 x 17
 }  // namespace at
 
-inline bool IsQuitBoxBody(const XDisplay::Rgb& rgb) { return rgb == XDisplay::Rgb{39, 43, 59}; }
-inline bool IsBoxBody(const XDisplay::Rgb& rgb) { return rgb == XDisplay::Rgb{39, 43, 57}; }
-inline bool IsLitBar(const XDisplay::Rgb& rgb) { return !(rgb == XDisplay::Rgb{39, 43, 57}); }
+inline bool IsQuitBoxBody(const XDisplay::Rgb& rgb) {
+    return rgb == XDisplay::Rgb{39, 43, 59};
+}
+inline bool IsBoxBody(const XDisplay::Rgb& rgb) {
+    return rgb == XDisplay::Rgb{39, 43, 57};
+}
+inline bool IsLitBar(const XDisplay::Rgb& rgb) {
+    return !(rgb == XDisplay::Rgb{39, 43, 57});
+}
 
 // The real tool started in a stand-in drive, with its window found on the screen.
 class RunningTool {
-public:
+  public:
     explicit RunningTool(const std::vector<std::string>& environment = {})
         : process(drive, environment), window(x.WaitForWindow("Velmor Svcmend", 10s)) {
         if (!window) throw std::runtime_error("the window did not appear");
@@ -47,7 +53,8 @@ public:
 
     void Click(ClientPoint point) { x.Click(origin.x + point.x, origin.y + point.y); }
     XDisplay::Rgb Pixel(ClientPoint point) { return x.Pixel(origin.x + point.x, origin.y + point.y); }
-    bool WaitForPixel(ClientPoint point, bool (*wanted)(const XDisplay::Rgb&), std::chrono::milliseconds timeout) {
+    bool WaitForPixel(ClientPoint point, bool (*wanted)(const XDisplay::Rgb&),
+                      std::chrono::milliseconds timeout) {
         return x.WaitForPixel(origin.x + point.x, origin.y + point.y, wanted, timeout);
     }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,8 +32,12 @@ constexpr Point kCloseButton{658, 10};
 constexpr Point kQuitBoxFrame{166, 140};
 constexpr Point kDescriptionFrame{105, 75};
 
-bool IsWhite(const XDisplay::Rgb& rgb) { return rgb == XDisplay::Rgb{255, 255, 255}; }
-bool IsAgreementSurface(const XDisplay::Rgb& rgb) { return rgb == XDisplay::Rgb{49, 53, 66}; }
+bool IsWhite(const XDisplay::Rgb& rgb) {
+    return rgb == XDisplay::Rgb{255, 255, 255};
+}
+bool IsAgreementSurface(const XDisplay::Rgb& rgb) {
+    return rgb == XDisplay::Rgb{49, 53, 66};
+}
 
 struct ClickStep {
     Point at;
@@ -45,7 +50,9 @@ struct CloseCase {
     std::string log;  // as it stands before the close request, and after it
 };
 
-void PrintTo(const CloseCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const CloseCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 const CloseCase kCases[] = {
     {"OnAgreement", {}, kPhaseOne},
@@ -74,7 +81,8 @@ TEST_P(CloseRequestTest, EndsAtOnceLeavingTheLog) {
         const Point at = onScreen(step.at), done = onScreen(step.whiteWhenDone);
         display.Click(at.x, at.y);
         ASSERT_TRUE(display.WaitForPixel(done.x, done.y, IsWhite, 5s))
-            << "the click at " << step.at.x << "," << step.at.y << " showed nothing: " << display.Pixel(done.x, done.y);
+            << "the click at " << step.at.x << "," << step.at.y
+            << " showed nothing: " << display.Pixel(done.x, done.y);
     }
     ASSERT_EQ(ReadBytes(drive.PhaseLog()), row.log);
 
@@ -89,6 +97,8 @@ TEST_P(CloseRequestTest, EndsAtOnceLeavingTheLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CloseRequestTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CloseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

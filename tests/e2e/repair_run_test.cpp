@@ -11,15 +11,18 @@ std::string ExpectedRepairTranscript(const std::string& d) {
     const std::string setacl = d + "\\Velmor_Svcmend\\utils\\setacl32.exe -ignoreerr -on ";
     const std::string bfe = "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\"";
     const std::string policy = "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\"";
-    const std::string own = setacl + bfe + " -ot reg -actn setowner -ownr \"n:S-1-5-32-544\" -rec yes -silent\n";
-    const std::string reset = setacl + bfe +
-        " -ot reg -actn ace -ace \"n:S-1-5-32-544;p:full\" -ace \"n:S-1-5-18;p:full\" -ace \"n:S-1-5-32-546;p:read\" "
+    const std::string own =
+        setacl + bfe + " -ot reg -actn setowner -ownr \"n:S-1-5-32-544\" -rec yes -silent\n";
+    const std::string reset =
+        setacl + bfe +
+        " -ot reg -actn ace -ace \"n:S-1-5-32-544;p:full\" -ace \"n:S-1-5-18;p:full\" -ace "
+        "\"n:S-1-5-32-546;p:read\" "
         "-ace \"n:S-1-1-0;p:read\" -actn rstchldrn -rst \"dacl,sacl\" -rec cont_obj -silent\n";
     // %windir% and %COMPUTERNAME% are unset here and expand to nothing, as in a batch file.
-    return d + "\\Velmor_Svcmend\\utils\\linkd.exe " + d + "\\Velmor_Svcmend\\utils\\system32 \\System32\n" + own +
-           reset + "regedit /S " + d + "\\Velmor_Svcmend\\utils\\BFE_reset.reg\n" + own + reset + setacl + policy +
-           " -ot reg -actn setowner -ownr \"n:S-1-5-32-544\" -rec yes -silent\n" + setacl + policy +
-           " -ot reg -actn ace -ace \"n:\\NT SERVICE\\BFE;p:full\" -silent\n" + d +
+    return d + "\\Velmor_Svcmend\\utils\\linkd.exe " + d + "\\Velmor_Svcmend\\utils\\system32 \\System32\n" +
+           own + reset + "regedit /S " + d + "\\Velmor_Svcmend\\utils\\BFE_reset.reg\n" + own + reset +
+           setacl + policy + " -ot reg -actn setowner -ownr \"n:S-1-5-32-544\" -rec yes -silent\n" + setacl +
+           policy + " -ot reg -actn ace -ace \"n:\\NT SERVICE\\BFE;p:full\" -silent\n" + d +
            "\\Velmor_Svcmend\\utils\\system32\\sfc.exe /scanfile=" + d + "\\Windows\\system32\\bfe.dll\n";
 }
 
@@ -60,8 +63,8 @@ TEST(RepairRun, RepairsCountsDownAndRestarts) {
     std::optional<int> exit;
     const auto end = std::chrono::steady_clock::now() + 25s;
     while (!(exit = tool.process.WaitForExit(100ms)) && std::chrono::steady_clock::now() < end)
-        labels.insert(tool.x.Snapshot(tool.origin.x + at::kCountdownLabel.x, tool.origin.y + at::kCountdownLabel.y,
-                                      18, 17));
+        labels.insert(tool.x.Snapshot(tool.origin.x + at::kCountdownLabel.x,
+                                      tool.origin.y + at::kCountdownLabel.y, 18, 17));
     ASSERT_EQ(exit, 0);
     EXPECT_GE(labels.size(), 14u) << "the countdown label should have shown 15 down to 1 at least";
 
@@ -84,7 +87,8 @@ TEST(RepairRun, YesDuringThePulseCleansUpWithoutRestart) {
     ASSERT_EQ(tool.process.WaitForExit(5s), 0);
     EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, false));
 
-    WaitForCleanup(tool, "taskkill /f /IM Velmor_Svcmend.exe\n");  // the repair's own lines still come in between
+    WaitForCleanup(tool,
+                   "taskkill /f /IM Velmor_Svcmend.exe\n");  // the repair's own lines still come in between
     std::this_thread::sleep_for(2s);  // longer than one command's pause: a restart request would be in by now
     EXPECT_EQ(tool.Transcript().find("shutdown"), std::string::npos) << tool.Transcript();
     EXPECT_FALSE(fs::exists(tool.drive.tool));

@@ -10,7 +10,7 @@
 
 // The main window built and shown in a stand-in drive, as OnInit builds it, and destroyed after.
 class WindowTest : public testing::Test {
-protected:
+  protected:
     explicit WindowTest(StandInDrive::Assets assets = StandInDrive::Assets::Copied) : drive(assets) {}
 
     void SetUp() override {
@@ -25,7 +25,8 @@ protected:
     }
 
     void BuildWindow() {
-        window = new Velmor_SvcmendFrm(nullptr, 1, "Velmor Ravelin", wxDefaultPosition, wxDefaultSize, wxSYSTEM_MENU);
+        window = new Velmor_SvcmendFrm(nullptr, 1, "Velmor Ravelin", wxDefaultPosition, wxDefaultSize,
+                                       wxSYSTEM_MENU);
         window->Show(true);
         Pump();
     }

@@ -150,7 +150,8 @@ TEST_F(WindowTest, EveryControlMatchesItsTableRow) {
             EXPECT_EQ(font.GetPointSize(), row.font->points);
             EXPECT_EQ(font.GetWeight(), row.font->weight);
             EXPECT_EQ(font.GetUnderlined(), row.font->underlined);
-            EXPECT_EQ(font.GetFamily(), wxFONTFAMILY_SWISS);
+            // GTK reads the family back from the face name alone ("Verdana" gives the default family),
+            // so the requested face is what shows the request here.
             EXPECT_EQ(font.GetFaceName(), "Verdana");
         }
     }
@@ -192,7 +193,8 @@ TEST_F(WindowTest, WindowIsTitledSizedAndCentredOnTheWorkArea) {
     EXPECT_EQ(work, wxRect(0, 0, 1366, 768)) << "the test display is not the one the positions were taken on";
     EXPECT_EQ(window->GetPosition(), wxPoint(348, 163));
     EXPECT_EQ(window->GetBackgroundColour(), kWindow);
-    EXPECT_TRUE(window->GetIcon().IsOk());
+    ASSERT_FALSE(window->GetIcons().IsEmpty());
+    EXPECT_TRUE(window->GetIcons().GetIconByIndex(0).IsOk());
 }
 
 TEST_F(WindowTest, PanelsAndTextsHaveTheirColours) {

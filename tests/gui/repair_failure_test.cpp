@@ -7,7 +7,7 @@
 namespace {
 
 class RepairFailureTest : public WindowTest, public testing::WithParamInterface<const char*> {
-protected:
+  protected:
     void SetUp() override {
         const char* lang = getenv("LANG");
         savedLang = lang ? lang : "";
@@ -42,7 +42,8 @@ TEST_P(RepairFailureTest, ReportsTheScriptAndReturnsToTheDescription) {
 
     ASSERT_EQ(CollectedLog::Messages().size(), 1u);
     const std::string& message = CollectedLog::Messages().front();
-    EXPECT_NE(message.find(drive.drive.string() + "\\Velmor_Svcmend\\utils\\BFE_reset.bat"), std::string::npos)
+    EXPECT_NE(message.find(drive.drive.string() + "\\Velmor_Svcmend\\utils\\BFE_reset.bat"),
+              std::string::npos)
         << message;
     const bool czech = std::string(GetParam()) == "cs_CZ.UTF-8";
     EXPECT_EQ(message.find("Opravný skript") != std::string::npos, czech) << message;

@@ -9,26 +9,33 @@
 inline std::string RepairScriptFor(const std::string& d) {
     const std::string setacl = d + "\\Velmor_Svcmend\\utils\\setacl32.exe -ignoreerr -on ";
     const std::string own = setacl +
-        "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\" -ot reg -actn setowner -ownr \"n:S-1-5-32-544\" -rec yes "
-        "-silent";
-    const std::string reset = setacl +
-        "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\" -ot reg -actn ace -ace \"n:S-1-5-32-544;p:full\" -ace "
+                            "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\" -ot reg -actn setowner -ownr "
+                            "\"n:S-1-5-32-544\" -rec yes "
+                            "-silent";
+    const std::string reset =
+        setacl +
+        "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\" -ot reg -actn ace -ace \"n:S-1-5-32-544;p:full\" "
+        "-ace "
         "\"n:S-1-5-18;p:full\" -ace \"n:S-1-5-32-546;p:read\" -ace \"n:S-1-1-0;p:read\" -actn rstchldrn -rst "
         "\"dacl,sacl\" -rec cont_obj -silent";
     return CrLf({
         "@ECHO OFF",
         "chcp 1250",
-        d + "\\Velmor_Svcmend\\utils\\linkd.exe " + d + "\\Velmor_Svcmend\\utils\\system32 %windir%\\System32 > NUL 2>&1",
+        d + "\\Velmor_Svcmend\\utils\\linkd.exe " + d +
+            "\\Velmor_Svcmend\\utils\\system32 %windir%\\System32 > NUL 2>&1",
         own,
         reset,
         "regedit /S %systemdrive%\\Velmor_Svcmend\\utils\\BFE_reset.reg > NUL 2>&1",
         own,
         reset,
-        setacl + "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\" -ot reg -actn setowner -ownr "
+        setacl + "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\" -ot reg -actn "
+                 "setowner -ownr "
                  "\"n:S-1-5-32-544\" -rec yes -silent",
-        setacl + "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\" -ot reg -actn ace -ace "
-                 "\"n:%COMPUTERNAME%\\NT SERVICE\\BFE;p:full\" -silent",
-        d + "\\Velmor_Svcmend\\utils\\system32\\sfc.exe /scanfile=" + d + "\\Windows\\system32\\bfe.dll > NUL 2>&1",
+        setacl +
+            "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\" -ot reg -actn ace -ace "
+            "\"n:%COMPUTERNAME%\\NT SERVICE\\BFE;p:full\" -silent",
+        d + "\\Velmor_Svcmend\\utils\\system32\\sfc.exe /scanfile=" + d +
+            "\\Windows\\system32\\bfe.dll > NUL 2>&1",
         "exit",
     });
 }

@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 // A temporary folder that plays the system drive, with the tool folder laid out as on Windows:
 // <drive>/Velmor_Svcmend with pics, eula and utils. Removed again with everything in it.
 class StandInDrive {
-public:
+  public:
     enum class Assets { Copied, Missing };
 
     explicit StandInDrive(Assets assets = Assets::Copied);
@@ -31,6 +31,6 @@ public:
     fs::path RepairScript() const { return tool / "utils" / "BFE_reset.bat"; }
     fs::path Transcript() const { return root / "transcript.txt"; }
 
-private:
+  private:
     fs::path m_previousDir;
 };

@@ -12,7 +12,7 @@
 // The real executable, installed in a stand-in drive and started from its folder as a user would,
 // with the stand-in command interpreter as COMSPEC and a transcript of the Windows commands.
 class ToolProcess {
-public:
+  public:
     // `environment` entries are "NAME=VALUE" and come on top of the test's own environment.
     explicit ToolProcess(const StandInDrive& drive, const std::vector<std::string>& environment = {},
                          const std::vector<std::string>& arguments = {});
@@ -25,7 +25,7 @@ public:
 
     pid_t pid() const { return m_pid; }
 
-private:
+  private:
     pid_t m_pid = -1;
     std::optional<int> m_exitCode;
 };

@@ -1,10 +1,10 @@
 #include "support/WxTesting.h"
 
-#include <thread>
-
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/hyperlink.h>
+
+#include <thread>
 
 std::vector<std::string>& CollectedLog::Messages() {
     static std::vector<std::string> messages;

@@ -13,7 +13,9 @@ XDisplay::XDisplay() : m_display(XOpenDisplay(nullptr)) {
     if (!m_display) throw std::runtime_error("no X display");
 }
 
-XDisplay::~XDisplay() { XCloseDisplay(m_display); }
+XDisplay::~XDisplay() {
+    XCloseDisplay(m_display);
+}
 
 namespace {
 
@@ -25,8 +27,8 @@ std::string TitleOf(Display* display, Window window) {
     unsigned long count, after;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
         data) {
         title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
@@ -92,7 +94,8 @@ XDisplay::Rgb XDisplay::Pixel(int x, int y) {
 }
 
 std::string XDisplay::Snapshot(int x, int y, int width, int height) {
-    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, width, height, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(m_display, DefaultRootWindow(m_display), x, y, width, height, AllPlanes, ZPixmap);
     if (!image) throw std::runtime_error("XGetImage failed");
     std::string bytes;
     for (int row = 0; row < height; ++row)

@@ -7,7 +7,7 @@
 // A small X client of the tests' own: finds windows by title, reads pixels off the screen and
 // moves and clicks the pointer through XTest, as a person would.
 class XDisplay {
-public:
+  public:
     struct Rgb {
         int red, green, blue;
         bool operator==(const Rgb& other) const {
@@ -42,7 +42,7 @@ public:
     void Release(unsigned button = 1);
     void Click(int x, int y, unsigned button = 1);
 
-private:
+  private:
     struct _XDisplay* m_display;
 };
 

@@ -1,7 +1,8 @@
 // The two scripts byte for byte: what the command interpreter will run on the user's machine.
+#include "flow/Scripts.h"
+
 #include <gtest/gtest.h>
 
-#include "flow/Scripts.h"
 #include "support/ExpectedScripts.h"
 #include "support/Files.h"
 #include "support/StandInDrive.h"
@@ -10,7 +11,7 @@ namespace {
 
 // A drive value is a path prefix; "C:" works here too, as a folder of that name in the working folder.
 class ScriptTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::current_path(scratch.root);
         fs::create_directories("C:/Velmor_Svcmend/utils");
@@ -25,10 +26,10 @@ std::string Joined(const std::vector<wxString>& lines) {
 }
 
 const std::string kEarlierContents[] = {
-    "",                                      // no earlier file: see NoEarlierFile
-    "x\r\n",                                 // shorter
-    std::string(20000, 'y') + "\r\n",        // longer
-    "\xEF\xBB\xBFtaskkill /f /IM a.exe\n",   // with a byte-order mark and LF ends
+    "",                                     // no earlier file: see NoEarlierFile
+    "x\r\n",                                // shorter
+    std::string(20000, 'y') + "\r\n",       // longer
+    "\xEF\xBB\xBFtaskkill /f /IM a.exe\n",  // with a byte-order mark and LF ends
 };
 
 }  // namespace
