@@ -38,7 +38,7 @@ wxStaticText* Text(wxWindow* parent, int id, const wxString& label, wxPoint pos,
                    const wxString& name, const FontSpec& font) {
     auto* text =
         new wxStaticText(parent, id, wxGetTranslation(label), pos, size, style, wxGetTranslation(name));
-    text->SetForegroundColour(palette::Text());
+    text->SetForegroundColour(palette::kText);
     text->SetFont(palette::Font(font));
     return text;
 }
@@ -49,7 +49,7 @@ LinkControl* Link(wxWindow* parent, int id, const wxString& label, wxPoint pos, 
         new LinkControl(parent, id, wxGetTranslation(label), wxGetTranslation(settings::kPlaceholderAddress),
                         pos, size, style, wxGetTranslation(name));
     link->SetHoverColour(palette::NamedWhite());
-    link->SetNormalColour(palette::Text());
+    link->SetNormalColour(palette::kText);
     link->SetVisitedColour(palette::NamedWhite());
     link->SetFont(palette::Font(font));
     // The control takes its fixed rectangle as its least size too, which would make the label fill
@@ -71,7 +71,7 @@ void Velmor_SvcmendFrm::CreateGUIControls() {
 
     const wxSize fit = wxDefaultSize;
     const wxColour white = palette::NamedWhite();
-    const wxColour window = palette::Window(), bar = palette::BottomBar(), dark = palette::BoxBody();
+    const wxColour window = palette::kWindow, bar = palette::kBottomBar, dark = palette::kBoxBody;
 
     // clang-format off
     // Agreement screen and window chrome

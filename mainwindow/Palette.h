@@ -7,21 +7,20 @@
 // Colours and fonts of the window, stated once.
 namespace palette {
 
-inline wxColour Window() {
-    return wxColour(49, 53, 66);
-}  // window surface, agreement panel
-inline wxColour BottomBar() {
-    return wxColour(39, 43, 59);
-}  // bottom bar, quit box body
-inline wxColour BoxBody() {
-    return wxColour(39, 43, 57);
-}  // title bars, box bodies, pulse rest
-inline wxColour Text() {
-    return wxColour(255, 255, 255);
-}  // every text, links' normal colour
+struct Rgb {
+    unsigned char red, green, blue;
+    operator wxColour() const { return wxColour(red, green, blue); }
+};
+
+constexpr Rgb kWindow{49, 53, 66};     // window surface, agreement panel
+constexpr Rgb kBottomBar{39, 43, 59};  // bottom bar, quit box body
+constexpr Rgb kBoxBody{39, 43, 57};    // title bars, box bodies, the pulse bar at rest
+constexpr Rgb kText{255, 255, 255};    // every text, the links' normal colour
+
+// Box frames and the links' hover and visited colours name their white.
 inline wxColour NamedWhite() {
     return wxColour(wxGetTranslation("WHITE"));
-}  // box frames, link states
+}
 
 struct FontSpec {
     int points;
