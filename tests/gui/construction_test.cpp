@@ -1,12 +1,12 @@
 // The window as it stands after construction, read control by control against its table.
+#include <wx/display.h>
+#include <wx/image.h>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <wx/display.h>
-#include <wx/image.h>
 
 #include "BuildSettings.h"
 #include "gui/WindowFixture.h"
@@ -116,7 +116,8 @@ std::vector<Control> ControlTable() {
 std::string PixelData(const wxBitmap& bitmap) {
     const wxImage image = bitmap.ConvertToImage();
     if (!image.IsOk()) return std::string();
-    return std::string(reinterpret_cast<const char*>(image.GetData()), image.GetWidth() * image.GetHeight() * 3);
+    return std::string(reinterpret_cast<const char*>(image.GetData()),
+                       image.GetWidth() * image.GetHeight() * 3);
 }
 
 const wxColour kWindow(49, 53, 66), kBottomBar(39, 43, 59), kBoxBody(39, 43, 57), kWhite(255, 255, 255);
@@ -124,12 +125,18 @@ const wxColour kWindow(49, 53, 66), kBottomBar(39, 43, 59), kBoxBody(39, 43, 57)
 }  // namespace
 
 // Readable failures for the toolkit's geometry and colours.
-static void PrintTo(const wxPoint& point, std::ostream* out) { *out << "(" << point.x << "," << point.y << ")"; }
-static void PrintTo(const wxSize& size, std::ostream* out) { *out << size.x << "x" << size.y; }
+static void PrintTo(const wxPoint& point, std::ostream* out) {
+    *out << "(" << point.x << "," << point.y << ")";
+}
+static void PrintTo(const wxSize& size, std::ostream* out) {
+    *out << size.x << "x" << size.y;
+}
 static void PrintTo(const wxRect& rect, std::ostream* out) {
     *out << "(" << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << ")";
 }
-static void PrintTo(const wxColour& colour, std::ostream* out) { *out << colour.GetAsString(wxC2S_CSS_SYNTAX); }
+static void PrintTo(const wxColour& colour, std::ostream* out) {
+    *out << colour.GetAsString(wxC2S_CSS_SYNTAX);
+}
 
 TEST_F(WindowTest, EveryControlMatchesItsTableRow) {
     for (const Control& row : ControlTable()) {
