@@ -17,7 +17,9 @@ void Velmor_SvcmendFrm::OnMouseLeftUp(wxMouseEvent&) {
 
 void Velmor_SvcmendFrm::OnMouseMotion(wxMouseEvent& event) {
     const wxString source = wxString::Format("%i", event.GetId());
-    if (event.Dragging() && event.LeftIsDown() && source == "1")
+    // Only a drag that began on the window's surface holds the capture. On GTK a press on the logo,
+    // which has no window of its own, takes none, yet the later motion reaches the window.
+    if (HasCapture() && event.Dragging() && event.LeftIsDown() && source == "1")
         Move(ClientToScreen(event.GetPosition()) - m_dragOffset);
 }
 

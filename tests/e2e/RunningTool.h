@@ -29,6 +29,7 @@ constexpr ClientPoint kNo{411, 220};
 constexpr ClientPoint kCancel{333, 220};
 constexpr ClientPoint kPulseBar{334, 220};
 constexpr ClientPoint kBoxBody{169, 275};         // inside every box's body, clear of its texts and buttons
+constexpr ClientPoint kCancelFace{266, 206};      // Cancel's light push-button face, above its label
 constexpr ClientPoint kCountdownLabel{266, 254};  // top left of the seconds, 18 x 17
 }  // namespace at
 
@@ -37,6 +38,9 @@ inline bool IsQuitBoxBody(const XDisplay::Rgb& rgb) {
 }
 inline bool IsBoxBody(const XDisplay::Rgb& rgb) {
     return rgb == XDisplay::Rgb{39, 43, 57};
+}
+inline bool IsCancelFace(const XDisplay::Rgb& rgb) {
+    return rgb.red > 200 && rgb.green > 200 && rgb.blue > 200;
 }
 inline bool IsLitBar(const XDisplay::Rgb& rgb) {
     return !(rgb == XDisplay::Rgb{39, 43, 57});

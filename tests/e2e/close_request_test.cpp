@@ -26,22 +26,32 @@ struct Point {
     int x, y;
 };
 
-// Client points of the controls pressed, and of pixels that tell which screen is up.
+// Client points of the controls pressed.
 constexpr Point kAccept{585, 410};  // the bottom bar at (0,382), Accept at (513,9) in it
 constexpr Point kCloseButton{658, 10};
-constexpr Point kQuitBoxFrame{166, 140};
-constexpr Point kDescriptionFrame{105, 75};
 
 bool IsWhite(const XDisplay::Rgb& rgb) {
     return rgb == XDisplay::Rgb{255, 255, 255};
 }
-bool IsAgreementSurface(const XDisplay::Rgb& rgb) {
+bool IsWindowSurface(const XDisplay::Rgb& rgb) {
     return rgb == XDisplay::Rgb{49, 53, 66};
 }
 
+struct PixelCheck {
+    Point at;
+    bool (*wanted)(const XDisplay::Rgb&);
+};
+
+// Pixels that tell the screens apart. The licence page is white in its margin; the boxes have
+// white frames; where neither stands, the window's own surface shows.
+const std::vector<PixelCheck> kAgreementScreen{{{14, 200}, IsWhite}};
+const std::vector<PixelCheck> kDescriptionScreen{{{105, 75}, IsWhite}, {{14, 200}, IsWindowSurface}};
+const std::vector<PixelCheck> kQuitBox{
+    {{166, 140}, IsWhite}, {{105, 75}, IsWindowSurface}, {{14, 200}, IsWindowSurface}};
+
 struct ClickStep {
     Point at;
-    Point whiteWhenDone;  // the frame of the box the click brings up
+    std::vector<PixelCheck> screenAfter;
 };
 
 struct CloseCase {
@@ -56,9 +66,9 @@ void PrintTo(const CloseCase& row, std::ostream* out) {
 
 const CloseCase kCases[] = {
     {"OnAgreement", {}, kPhaseOne},
-    {"OnDescription", {{kAccept, kDescriptionFrame}}, kPhaseTwo},
-    {"OnQuitBoxOverAgreement", {{kCloseButton, kQuitBoxFrame}}, kPhaseOne},
-    {"OnQuitBoxOverDescription", {{kAccept, kDescriptionFrame}, {kCloseButton, kQuitBoxFrame}}, kPhaseTwo},
+    {"OnDescription", {{kAccept, kDescriptionScreen}}, kPhaseTwo},
+    {"OnQuitBoxOverAgreement", {{kCloseButton, kQuitBox}}, kPhaseOne},
+    {"OnQuitBoxOverDescription", {{kAccept, kDescriptionScreen}, {kCloseButton, kQuitBox}}, kPhaseTwo},
 };
 
 class CloseRequestTest : public testing::TestWithParam<CloseCase> {};
@@ -72,17 +82,23 @@ TEST_P(CloseRequestTest, EndsAtOnceLeavingTheLog) {
     const unsigned long window = display.WaitForWindow(kTitle, 10s);
     ASSERT_NE(window, 0u) << "the window did not come up";
     const XDisplay::Rect client = display.Geometry(window);
-    const auto onScreen = [&](Point at) { return Point{client.x + at.x, client.y + at.y}; };
-    const Point quitFrame = onScreen(kQuitBoxFrame);
-    ASSERT_TRUE(display.WaitForPixel(quitFrame.x, quitFrame.y, IsAgreementSurface, 5s))
-        << "the agreement screen was not drawn: " << display.Pixel(quitFrame.x, quitFrame.y);
+    const auto waitForScreen = [&](const std::vector<PixelCheck>& screen) {
+        for (const PixelCheck& check : screen) {
+            const int x = client.x + check.at.x, y = client.y + check.at.y;
+            if (!display.WaitForPixel(x, y, check.wanted, 5s)) {
+                ADD_FAILURE() << "unexpected " << display.Pixel(x, y) << " at client " << check.at.x << ","
+                              << check.at.y;
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitForScreen(kAgreementScreen)) << "the agreement screen was not drawn";
 
     for (const ClickStep& step : row.clicks) {
-        const Point at = onScreen(step.at), done = onScreen(step.whiteWhenDone);
-        display.Click(at.x, at.y);
-        ASSERT_TRUE(display.WaitForPixel(done.x, done.y, IsWhite, 5s))
-            << "the click at " << step.at.x << "," << step.at.y
-            << " showed nothing: " << display.Pixel(done.x, done.y);
+        display.Click(client.x + step.at.x, client.y + step.at.y);
+        ASSERT_TRUE(waitForScreen(step.screenAfter))
+            << "after the click at " << step.at.x << "," << step.at.y;
     }
     ASSERT_EQ(ReadBytes(drive.PhaseLog()), row.log);
 

@@ -28,7 +28,7 @@ TEST(HurriedUser, DoubleClickOnContinueStartsOneRepair) {
     }
 
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 15s));
-    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s));
+    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s));
     std::this_thread::sleep_for(1500ms);  // a second repair's commands would arrive meanwhile
     EXPECT_EQ(Count(tool.Transcript(), "linkd.exe"), 1u) << tool.Transcript();
     tool.Click(at::kCancel);

@@ -99,7 +99,7 @@ TEST(RepairRun, CancelDuringTheCountdownCleansUpWithoutRestart) {
     const std::string d = tool.drive.drive.string();
     StartRepair(tool);
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 10s));
-    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s));
+    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s));
 
     tool.Click(at::kCancel);
     ASSERT_EQ(tool.process.WaitForExit(5s), 0);
@@ -120,7 +120,7 @@ TEST(RepairRun, RepairEndingUnderTheQuitBoxLeadsToTheCountdown) {
 
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 20s));
     tool.Click(at::kNo);
-    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s)) << "the countdown box should be back";
+    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s)) << "the countdown box should be back";
     tool.Click(at::kCancel);
     ASSERT_EQ(tool.process.WaitForExit(5s), 0);
     EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, false));
@@ -174,7 +174,7 @@ TEST(RepairRun, CloseRequestDuringTheRunChangesNothing) {
     ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
     tool.x.RequestClose(tool.window);
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 20s)) << "the repair should go on";
-    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s)) << "the countdown box should show";
+    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s)) << "the countdown box should show";
     tool.x.RequestClose(tool.window);
     EXPECT_FALSE(tool.process.WaitForExit(2s)) << "the countdown should go on";
     EXPECT_NE(tool.x.WaitForWindow("Velmor Svcmend", 0ms), 0u);

@@ -255,7 +255,10 @@ TEST_P(ScreenFlowTest, PressesFollowThePhaseLog) {
     EXPECT_EQ(CurrentlyShown(), flow.expected);
     EXPECT_TRUE(window->WxPanel2->IsShown()) << "the bottom bar always stays";
     EXPECT_EQ(LogBytes(), flow.expectedLog);
-    EXPECT_TRUE(CollectedLog::Messages().empty()) << testing::PrintToString(CollectedLog::Messages());
+    // A log that is not there is reported by the toolkit when a handler reads it; nothing else is.
+    const bool readMissingLog = !flow.log && !flow.expectedLog;
+    EXPECT_EQ(CollectedLog::Messages().empty(), !readMissingLog)
+        << testing::PrintToString(CollectedLog::Messages());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScreenFlowTest, testing::ValuesIn(kCases),
