@@ -1,7 +1,9 @@
+// clang-format off
+#include <windows.h>  // first: shellapi.h relies on it
+#include <shellapi.h>
+// clang-format on
 #include "platform/Platform.h"
 
-#include <shellapi.h>
-#include <windows.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
