@@ -3,7 +3,10 @@
 #include <wx/dcclient.h>
 #include <wx/log.h>
 #include <wx/process.h>
+#include <wx/time.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 #include "flow/Scripts.h"
 #include "mainwindow/PhaseLog.h"
@@ -14,24 +17,36 @@ namespace {
 
 struct PulseStep {
     unsigned char red, green, blue;
-    int sleeps;  // of sleepMs each; a pause of several sleeps yields after every one
-    int sleepMs;
+    int pauseMs;  // after the bar is drawn in this colour
 };
 
-// One cycle: from the body colour up to teal, held for a second, back down, and half a second of rest.
+// One cycle, 2925 ms of pauses: from the body colour up to teal, held for a second, back down,
+// and half a second at rest.
+// clang-format off
 constexpr PulseStep kPulse[] = {
-    {39, 43, 57, 1, 75},   {37, 52, 63, 1, 75},   {36, 62, 70, 1, 75},     {34, 72, 76, 1, 75},
-    {33, 82, 83, 1, 75},   {32, 92, 89, 1, 75},   {30, 102, 96, 1, 75},    {29, 112, 103, 1, 75},
-    {27, 122, 109, 1, 75}, {26, 132, 116, 1, 75}, {25, 142, 123, 10, 100}, {26, 132, 116, 1, 75},
-    {27, 122, 109, 1, 75}, {29, 112, 103, 1, 75}, {30, 102, 96, 1, 75},    {32, 92, 89, 1, 75},
-    {33, 82, 83, 1, 75},   {34, 72, 76, 1, 75},   {36, 62, 70, 1, 75},     {37, 52, 63, 1, 75},
-    {39, 43, 57, 5, 100},
+    {39, 43, 57, 75},   {37, 52, 63, 75},   {36, 62, 70, 75},    {34, 72, 76, 75},   {33, 82, 83, 75},
+    {32, 92, 89, 75},   {30, 102, 96, 75},  {29, 112, 103, 75},  {27, 122, 109, 75}, {26, 132, 116, 75},
+    {25, 142, 123, 1000},
+    {26, 132, 116, 75}, {27, 122, 109, 75}, {29, 112, 103, 75},  {30, 102, 96, 75},  {32, 92, 89, 75},
+    {33, 82, 83, 75},   {34, 72, 76, 75},   {36, 62, 70, 75},    {37, 52, 63, 75},
+    {39, 43, 57, 500},
 };
+// clang-format on
 const wxRect kPulseBar(18, 16, 298, 39);  // on the work-in-progress body
 
 constexpr int kCountdownSeconds = 15;
-constexpr int kCountdownSleeps = 4;  // per second
-constexpr int kCountdownSleepMs = 250;
+
+// Every wait is sliced this fine, with a yield after each slice: a click is answered within it.
+constexpr long kSliceMs = 20;
+
+// Waits until `due` (in wxGetUTCTimeMillis), yielding after every slice. Waiting for a moment
+// rather than for a span keeps the time that drawing and nested handlers take from adding up.
+void WaitUntil(const wxLongLong& due) {
+    for (wxLongLong now = wxGetUTCTimeMillis(); now < due; now = wxGetUTCTimeMillis()) {
+        wxMilliSleep(std::min(kSliceMs, (due - now).ToLong()));
+        wxYield();
+    }
+}
 
 }  // namespace
 
@@ -68,6 +83,7 @@ void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
 
 void Velmor_SvcmendFrm::PulseOnce() {
     wxWindowDC dc(WxPanel11);
+    wxLongLong due = wxGetUTCTimeMillis();
     for (const PulseStep& step : kPulse) {
         const wxColour colour(step.red, step.green, step.blue);
         dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
@@ -75,26 +91,19 @@ void Velmor_SvcmendFrm::PulseOnce() {
         dc.DrawRectangle(kPulseBar);
         Update();
         wxYield();
-        if (step.sleeps == 1) {
-            wxMilliSleep(step.sleepMs);  // the next step's yield follows
-        } else {
-            for (int i = 0; i < step.sleeps; ++i) {
-                wxMilliSleep(step.sleepMs);
-                wxYield();
-            }
-        }
+        due += step.pauseMs;
+        WaitUntil(due);
     }
 }
 
 void Velmor_SvcmendFrm::CountDown() {
+    wxLongLong due = wxGetUTCTimeMillis();
     int seconds = kCountdownSeconds;
     do {
         --seconds;
         const wxString label = wxString::Format("%i", seconds);
-        for (int i = 0; i < kCountdownSleeps; ++i) {
-            wxMilliSleep(kCountdownSleepMs);
-            wxYield();
-        }
+        due += 1000;
+        WaitUntil(due);
         WxStaticText17->SetLabel(label);
     } while (seconds > 0);
 }
