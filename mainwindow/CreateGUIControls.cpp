@@ -179,5 +179,11 @@ void Velmor_SvcmendFrm::CreateGUIControls() {
     if (czech)
         ApplyCzech(czechLicence);
     else
-        WxHtmlWindow1->LoadFile(englishLicence);
+        LoadLicence(englishLicence);
+}
+
+// Laying the page out is the slowest step of the build, and nothing else waits for it: it comes
+// right after the window is first on screen.
+void Velmor_SvcmendFrm::LoadLicence(const wxFileName& page) {
+    CallAfter([this, page] { WxHtmlWindow1->LoadFile(page); });
 }

@@ -39,7 +39,7 @@ void Velmor_SvcmendFrm::ApplyCzech(const wxFileName& licence) {
     WxStaticText16->SetLabel(L"sekund do restartu");
     WxStaticText21->SetLabel(tr(L"Veškerý postup bude ztracen!"));
 
-    WxHtmlWindow1->LoadFile(licence);
+    LoadLicence(licence);
 
     const struct {
         wxBitmapButton* button;
