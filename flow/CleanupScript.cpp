@@ -32,6 +32,6 @@ bool WriteCleanupScript(const wxString& drive, CleanupVariant variant) {
 
 void CleanUpAndExit(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant) {
     WriteCleanupScript(drive, variant);
-    platform::StartHiddenScript(CleanupScriptPath(drive), parent);
+    platform::StartHiddenScript(CleanupScriptPath(drive), ScriptFolder(drive), parent);
     std::exit(0);
 }

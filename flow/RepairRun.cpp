@@ -60,7 +60,8 @@ void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
 
     // Only a script this run wrote whole is started; an older file at that path never is.
     const wxString script = RepairScriptPath(drive);
-    const long pid = WriteRepairScript(drive) ? platform::StartHiddenScript(script, this) : 0;
+    const long pid =
+        WriteRepairScript(drive) ? platform::StartHiddenScript(script, ScriptFolder(drive), this) : 0;
     if (pid == 0) {
         m_repairRunning = false;
         // Back to the description first, so that the message stands over the screen the user returns to.

@@ -18,6 +18,10 @@ const wxString kServiceAccess =
 
 }  // namespace
 
+wxString ScriptFolder(const wxString& drive) {
+    return drive + "\\";
+}
+
 wxString RepairScriptPath(const wxString& drive) {
     return drive + kUtils + "BFE_reset.bat";
 }

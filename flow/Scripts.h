@@ -9,6 +9,9 @@
 // Windows way from the system drive value; the lines keep %windir%, %systemdrive% and
 // %COMPUTERNAME% for the interpreter to expand.
 
+// Both scripts run at the root of the system drive, outside the tool folder they may remove.
+wxString ScriptFolder(const wxString& drive);
+
 wxString RepairScriptPath(const wxString& drive);
 std::vector<wxString> RepairScriptLines(const wxString& drive);
 // Replaces the script whole (CR LF, the ANSI code page). True only when every byte was written.

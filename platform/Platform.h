@@ -20,8 +20,10 @@ wxString FileName(const wxString& systemPath);
 void OpenWebPage(const wxString& address);
 
 // Starts a batch script as a hidden child process without waiting for it. The command line is the
-// script's own path; `parent` gets the process object's end-of-process event. Gives the process id,
-// or 0 when the script could not be started.
-long StartHiddenScript(const wxString& scriptPath, wxEvtHandler* parent);
+// script's own path; `parent` gets the process object's end-of-process event. The script runs in
+// `workingFolder`, a Windows-style path: a folder that is a process's current folder cannot be
+// removed, and the clean-up script removes the tool's own. Gives the process id, or 0 when the
+// script could not be started.
+long StartHiddenScript(const wxString& scriptPath, const wxString& workingFolder, wxEvtHandler* parent);
 
 }  // namespace platform

@@ -42,7 +42,7 @@ void OpenWebPage(const wxString& address) {
     wxExecute(argv, wxEXEC_ASYNC);
 }
 
-long StartHiddenScript(const wxString& scriptPath, wxEvtHandler* parent) {
+long StartHiddenScript(const wxString& scriptPath, const wxString& workingFolder, wxEvtHandler* parent) {
     // Batch files are run by the program that COMSPEC names, as on Windows. A launch that cannot
     // happen gives 0 there; here wxExecute would give the pid of a child that fails at once, so
     // the same cases are caught before it.
@@ -53,7 +53,9 @@ long StartHiddenScript(const wxString& scriptPath, wxEvtHandler* parent) {
     wxProcess* process = new wxProcess(parent, 0);
     process->Redirect();
     const wchar_t* argv[] = {interpreter.wc_str(), L"/C", script.wc_str(), nullptr};
-    return wxExecute(argv, wxEXEC_ASYNC, process);
+    wxExecuteEnv environment;
+    environment.cwd = FileName(workingFolder);
+    return wxExecute(argv, wxEXEC_ASYNC, process, &environment);
 }
 
 }  // namespace platform

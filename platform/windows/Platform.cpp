@@ -17,11 +17,13 @@ void OpenWebPage(const wxString& address) {
     ShellExecuteW(nullptr, L"open", address.wc_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-long StartHiddenScript(const wxString& scriptPath, wxEvtHandler* parent) {
+long StartHiddenScript(const wxString& scriptPath, const wxString& workingFolder, wxEvtHandler* parent) {
     // A redirected process gets no console window of its own; nothing reads its pipes.
     wxProcess* process = new wxProcess(parent, 0);
     process->Redirect();
-    return wxExecute(scriptPath, wxEXEC_ASYNC, process);
+    wxExecuteEnv environment;
+    environment.cwd = workingFolder;
+    return wxExecute(scriptPath, wxEXEC_ASYNC, process, &environment);
 }
 
 }  // namespace platform
