@@ -1,0 +1,222 @@
+#include "wine/WinePrefix.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A child with the run's environment adjusted by `environment`, its output appended to `log`.
+pid_t Spawn(const std::vector<std::string>& command, const fs::path& folder,
+            const std::vector<std::string>& environment, const fs::path& log, int input) {
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid > 0) return pid;
+
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (output >= 0) {
+        dup2(output, STDOUT_FILENO);
+        dup2(output, STDERR_FILENO);
+    }
+    const int in = input >= 0 ? input : open("/dev/null", O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    for (const std::string& entry : environment) {
+        const auto equals = entry.find('=');
+        if (equals == std::string::npos)
+            unsetenv(entry.c_str());
+        else
+            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(strdup(part.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+WinePrefix* g_current = nullptr;
+
+}  // namespace
+
+std::optional<int> WaitForChild(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0 || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+WinePrefix::WinePrefix() {
+    std::string pattern = (fs::temp_directory_path() / "svcmend-wine-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_root = pattern;
+    m_prefix = m_root / "prefix";
+    try {
+        Boot();
+    } catch (...) {
+        showLog = true;
+        ShutDown();
+        throw;
+    }
+}
+
+WinePrefix::~WinePrefix() {
+    ShutDown();
+}
+
+void WinePrefix::Boot() {
+    // Without Mono and Gecko: their installers would ask on screen, and the tool needs neither.
+    const pid_t boot = StartWine({"wineboot", "-i"}, m_root, {"WINEDLLOVERRIDES=mscoree,mshtml="});
+    const std::optional<int> booted = WaitForChild(boot, 180s);
+    if (!booted) {
+        kill(boot, SIGKILL);
+        WaitForChild(boot, 5s);
+        throw std::runtime_error("wineboot -i did not finish within 3 minutes");
+    }
+    if (*booted != 0 || !fs::exists(DriveC() / "windows"))
+        throw std::runtime_error("wineboot -i failed with " + std::to_string(*booted));
+
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    m_keeper = StartWine({"cmd.exe"}, DriveC(), {}, pipeEnds[0]);
+    close(pipeEnds[0]);
+    m_keeperInput = pipeEnds[1];
+}
+
+void WinePrefix::ShutDown() {
+    if (m_keeperInput >= 0) close(m_keeperInput);  // end of input ends the interpreter
+    if (m_keeper > 0 && !WaitForChild(m_keeper, 5s)) {
+        kill(m_keeper, SIGKILL);
+        WaitForChild(m_keeper, 5s);
+    }
+    const pid_t stop = Spawn({"wineserver", "-k"}, m_root, {"WINEPREFIX=" + m_prefix.string()}, Log(), -1);
+    if (!WaitForChild(stop, 30s)) {
+        kill(stop, SIGKILL);
+        WaitForChild(stop, 5s);
+    }
+    EndProcesses("", 10s);
+    // A prefix takes hundreds of megabytes; Wine's own messages are all that is worth keeping.
+    if (showLog) std::cerr << "Wine's output during the run:\n" << ReadText(Log());
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+}
+
+WinePrefix& WinePrefix::Current() {
+    if (!g_current) throw std::logic_error("no Wine prefix: the test environment did not set one up");
+    return *g_current;
+}
+
+pid_t WinePrefix::StartWine(const std::vector<std::string>& arguments, const fs::path& folder,
+                            const std::vector<std::string>& environment, int input) const {
+    std::vector<std::string> command{"wine"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    // A known base: no locale or browser choice from the caller's session leaks into the tool.
+    std::vector<std::string> base{"WINEPREFIX=" + m_prefix.string(),
+                                  "WINEDEBUG=-all",
+                                  "LANG=en_US.UTF-8",
+                                  "LC_ALL",
+                                  "LC_MESSAGES",
+                                  "LC_CTYPE",
+                                  "LANGUAGE",
+                                  "BROWSER"};
+    base.insert(base.end(), environment.begin(), environment.end());
+    return Spawn(command, folder, base, Log(), input);
+}
+
+std::vector<WinePrefix::Process> WinePrefix::Processes() const {
+    const std::string marker = "WINEPREFIX=" + m_prefix.string();
+    std::vector<Process> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string environ = ReadText(entry.path() / "environ");
+        bool ours = false;
+        for (size_t at = 0; at < environ.size();) {
+            const size_t end = environ.find('\0', at);
+            if (environ.compare(at, end == std::string::npos ? std::string::npos : end - at, marker) == 0)
+                ours = true;
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        if (!ours) continue;
+        // Wine writes the Windows command line over the process's arguments, padded with NULs.
+        std::string commandLine = ReadText(entry.path() / "cmdline");
+        for (char& c : commandLine)
+            if (c == '\0') c = ' ';
+        commandLine.erase(commandLine.find_last_not_of(' ') + 1);
+        found.push_back({pid_t(std::stol(name)), commandLine});
+    }
+    return found;
+}
+
+bool WinePrefix::WaitUntilNoProcess(const std::string& text, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        bool any = false;
+        for (const Process& process : Processes())
+            if (process.commandLine.find(text) != std::string::npos) any = true;
+        if (!any) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+bool WinePrefix::EndProcesses(const std::string& text, std::chrono::milliseconds timeout) const {
+    for (const Process& process : Processes())
+        if (process.commandLine.find(text) != std::string::npos) kill(process.pid, SIGKILL);
+    return WaitUntilNoProcess(text, timeout);
+}
+
+bool WinePrefix::SessionKeeperRuns() const {
+    // The scripts' interpreters name their script; the keeper was started without arguments.
+    for (const Process& process : Processes())
+        if (process.commandLine.size() >= 7 &&
+            process.commandLine.compare(process.commandLine.size() - 7, 7, "cmd.exe") == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+class WineEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        try {
+            g_current = new WinePrefix;
+        } catch (const std::exception& error) {
+            FAIL() << error.what();
+        }
+    }
+    void TearDown() override {
+        if (!g_current) return;
+        g_current->showLog = !::testing::UnitTest::GetInstance()->Passed();
+        delete g_current;
+        g_current = nullptr;
+    }
+};
+
+::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new WineEnvironment);
+
+}  // namespace

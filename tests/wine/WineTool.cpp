@@ -1,0 +1,124 @@
+#include "wine/WineTool.h"
+
+#include <signal.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "support/Files.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kPoll{20};
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+}  // namespace
+
+WineTool::WineTool(const std::vector<std::string>& environment)
+    : prefix(WinePrefix::Current()), drive(prefix.DriveC()), tool(drive / "Velmor_Svcmend") {
+    // What an earlier test left must not act on this one's files.
+    prefix.EndProcesses("Velmor_Svcmend.exe", 10s);
+    prefix.EndProcesses(".bat", 10s);
+    fs::remove_all(tool);
+    fs::remove(PhaseLogFile());
+    fs::remove(CleanupScript());
+
+    const fs::path executable(SVCMEND_WINDOWS_EXE);
+    if (!fs::exists(executable)) throw std::runtime_error("no Windows executable at " + executable.string());
+    fs::create_directories(tool / "utils");
+    fs::copy_file(executable, tool / "Velmor_Svcmend.exe");
+    fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "pics", tool / "pics", fs::copy_options::recursive);
+    fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "eula", tool / "eula", fs::copy_options::recursive);
+
+    m_wine = prefix.StartWine({"Velmor_Svcmend.exe"}, tool, environment);
+    window = x.WaitForWindow("Velmor Svcmend", 30s);
+    if (!window) throw std::runtime_error("the window did not appear");
+    outer = x.Geometry(window);
+    // The frame is measured once it shows the window surface.
+    if (!WaitFor([&] { return x.Pixel(outer.x + outer.width / 2, outer.y + 30) == colour::kWindow; }, 10s))
+        throw std::runtime_error("the window was not drawn");
+    MeasureBorder();
+}
+
+WineTool::~WineTool() {
+    prefix.EndProcesses("Velmor_Svcmend.exe", 10s);
+    if (!WaitForExit(5s)) {
+        kill(m_wine, SIGKILL);
+        WaitForExit(5s);
+    }
+}
+
+void WineTool::MeasureBorder() {
+    // Walks in from each edge along its middle while the pixels keep the edge's colour.
+    const int middleX = outer.x + outer.width / 2, middleY = outer.y + outer.height / 2;
+    const struct {
+        int x, y, stepX, stepY;
+    } sides[4] = {
+        {outer.x, middleY, 1, 0},
+        {middleX, outer.y, 0, 1},
+        {outer.x + outer.width - 1, middleY, -1, 0},
+        {middleX, outer.y + outer.height - 1, 0, -1},
+    };
+    for (int side = 0; side < 4; ++side) {
+        const auto& s = sides[side];
+        const XDisplay::Rgb edge = x.Pixel(s.x, s.y);
+        int width = 1;
+        while (width < 10 && x.Pixel(s.x + width * s.stepX, s.y + width * s.stepY) == edge) ++width;
+        border[side] = width;
+    }
+    client = {outer.x + border[0], outer.y + border[1], outer.width - border[0] - border[2],
+              outer.height - border[1] - border[3]};
+}
+
+void WineTool::Click(ClientPoint point) {
+    x.Click(client.x + point.x, client.y + point.y);
+}
+
+XDisplay::Rgb WineTool::Pixel(ClientPoint point) {
+    return x.Pixel(client.x + point.x, client.y + point.y);
+}
+
+bool WineTool::WaitForPixel(ClientPoint point, const XDisplay::Rgb& wanted,
+                            std::chrono::milliseconds timeout) {
+    return WaitFor([&] { return Pixel(point) == wanted; }, timeout);
+}
+
+std::string WineTool::Snapshot(int left, int top, int width, int height) {
+    return x.Snapshot(client.x + left, client.y + top, width, height);
+}
+
+std::string WineTool::PhaseLog() const {
+    try {
+        return fs::exists(PhaseLogFile()) ? ReadBytes(PhaseLogFile()) : std::string("(none)");
+    } catch (const std::exception&) {
+        return "(none)";  // deleted between the two calls
+    }
+}
+
+bool WineTool::WaitForPhaseLog(const std::string& bytes, std::chrono::milliseconds timeout) const {
+    return WaitFor([&] { return PhaseLog() == bytes; }, timeout);
+}
+
+std::optional<int> WineTool::WaitForExit(std::chrono::milliseconds timeout) {
+    if (!m_exitCode) m_exitCode = WaitForChild(m_wine, timeout);
+    return m_exitCode;
+}
+
+bool WineTool::WaitForScript(const std::string& scriptName, std::chrono::milliseconds timeout) const {
+    const auto named = [&] {
+        for (const WinePrefix::Process& process : prefix.Processes())
+            if (process.commandLine.find(scriptName) != std::string::npos) return true;
+        return false;
+    };
+    // An interpreter starts and reads a script in well under a second; one never seen was never started.
+    return WaitFor(named, 5s) && WaitFor([&] { return !named(); }, timeout);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/XDisplay.h"
+#include "wine/WinePrefix.h"
+
+using namespace std::chrono_literals;
+
+// Points of the window in its client area, as a person aims at them.
+struct ClientPoint {
+    int x, y;
+};
+namespace at {
+constexpr ClientPoint kClose{658, 10};
+constexpr ClientPoint kAccept{585, 410};
+constexpr ClientPoint kContinue{335, 301};
+constexpr ClientPoint kYes{257, 220};
+constexpr ClientPoint kNoticeLink{150, 88};       // on the label of the link in the agreement sentence
+constexpr ClientPoint kBoxBody{169, 275};         // inside every box's body, clear of its texts and buttons
+constexpr ClientPoint kCountdownLabel{266, 254};  // top left of the seconds, 18 x 17
+}  // namespace at
+
+namespace colour {
+constexpr XDisplay::Rgb kWindow{49, 53, 66};
+constexpr XDisplay::Rgb kQuitBoxBody{39, 43, 59};
+constexpr XDisplay::Rgb kBoxBody{39, 43, 57};
+}  // namespace colour
+
+// The Windows executable installed on drive C: of the run's Wine prefix, as C:\Velmor_Svcmend with its
+// pictures and licence pages, started from that folder with `wine`, its window found on the screen.
+// Whatever a test leaves running of it is ended before the next one starts.
+class WineTool {
+  public:
+    // `environment` entries are "NAME=VALUE" (or "NAME" to remove one) for the wine process.
+    explicit WineTool(const std::vector<std::string>& environment = {});
+    ~WineTool();
+    WineTool(const WineTool&) = delete;
+    WineTool& operator=(const WineTool&) = delete;
+
+    void Click(ClientPoint point);
+    XDisplay::Rgb Pixel(ClientPoint point);
+    bool WaitForPixel(ClientPoint point, const XDisplay::Rgb& wanted, std::chrono::milliseconds timeout);
+    std::string Snapshot(int x, int y, int width, int height);  // client coordinates
+
+    // The phase log's bytes, "(none)" while there is no log.
+    std::string PhaseLog() const;
+    bool WaitForPhaseLog(const std::string& bytes, std::chrono::milliseconds timeout) const;
+
+    // The exit code of the `wine` process once it has ended within `timeout`.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+    // Until the interpreter of a script the tool started has run to its end.
+    bool WaitForScript(const std::string& scriptName, std::chrono::milliseconds timeout) const;
+
+    WinePrefix& prefix;
+    const fs::path drive;  // drive_c, C: to the tool
+    const fs::path tool;   // C:\Velmor_Svcmend
+    fs::path PhaseLogFile() const { return drive / "info_log.txt"; }
+    fs::path CleanupScript() const { return drive / "cleanup.bat"; }
+    fs::path RepairScript() const { return tool / "utils" / "BFE_reset.bat"; }
+
+    XDisplay x;
+    unsigned long window = 0;
+    XDisplay::Rect outer{};   // the frame, as X sees it
+    XDisplay::Rect client{};  // on the screen, inside the frame's border
+    int border[4] = {};       // measured widths: left, top, right, bottom
+
+  private:
+    void MeasureBorder();
+
+    pid_t m_wine = -1;
+    std::optional<int> m_exitCode;
+};

@@ -1,0 +1,162 @@
+// The repair run and the quit confirmation under Wine: the scripts are run by Wine's own cmd.exe, so
+// what they remove and what the restart request does are seen for real.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "support/ExpectedScripts.h"
+#include "support/Files.h"
+#include "wine/WineTool.h"
+
+namespace {
+
+// When the Linux host booted, and when its first process started: a restart of the host changes both.
+struct HostStart {
+    std::string bootTime, initStart;
+    bool operator==(const HostStart& other) const {
+        return bootTime == other.bootTime && initStart == other.initStart;
+    }
+};
+
+HostStart ReadHostStart() {
+    HostStart start;
+    std::ifstream stat("/proc/stat");
+    for (std::string line; std::getline(stat, line);)
+        if (line.rfind("btime ", 0) == 0) start.bootTime = line.substr(6);
+    std::ifstream init("/proc/1/stat");
+    std::string field;
+    // The start time is field 22; the name in field 2 holds no spaces for init.
+    for (int i = 0; i < 22 && init >> field; ++i) start.initStart = field;
+    return start;
+}
+
+std::string Leftovers(const WineTool& tool) {
+    std::ostringstream out;
+    if (fs::exists(tool.PhaseLogFile())) out << " " << tool.PhaseLogFile().filename() << " is still there;";
+    if (fs::exists(tool.tool)) {
+        out << " " << tool.tool.filename() << " is still there, holding:";
+        if (fs::is_empty(tool.tool)) out << " nothing";
+        for (const auto& entry : fs::recursive_directory_iterator(tool.tool))
+            out << " " << fs::relative(entry.path(), tool.tool);
+    }
+    return out.str();
+}
+
+// The clean-up script has run to its end and removed the tool and its log.
+void ExpectCleanedUp(WineTool& tool) {
+    EXPECT_TRUE(tool.WaitForScript("cleanup.bat", 20s)) << "the clean-up script did not run to its end";
+    EXPECT_FALSE(fs::exists(tool.PhaseLogFile()));
+    EXPECT_FALSE(fs::exists(tool.tool)) << Leftovers(tool);
+}
+
+}  // namespace
+
+TEST(WineRepairRun, RepairsCountsDownRestartsAndCleansUp) {
+    const HostStart hostBefore = ReadHostStart();
+    WineTool tool;
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: One\r\n", 5s));
+    tool.Click(at::kAccept);
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s)) << tool.PhaseLog();
+    tool.Click(at::kContinue);
+
+    // Phase Three lasts as long as cmd.exe takes over the script, which may be brief. A read may
+    // catch the log empty while the tool replaces it.
+    std::vector<std::string> phases;
+    std::string repairScript;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string log = tool.PhaseLog();
+        if (!log.empty() && (phases.empty() || phases.back() != log)) phases.push_back(log);
+        if (log == "Phase: Four\r\n") {
+            repairScript = ReadBytes(tool.RepairScript());
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    const std::vector<std::string> withThree{"Phase: Two\r\n", "Phase: Three\r\n", "Phase: Four\r\n"};
+    const std::vector<std::string> withoutThree{"Phase: Two\r\n", "Phase: Four\r\n"};
+    ASSERT_TRUE(phases == withThree || phases == withoutThree) << ::testing::PrintToString(phases);
+    EXPECT_EQ(repairScript, RepairScriptFor("C:"));
+
+    // The seconds count down on the label until the tool ends itself.
+    const auto countdownStart = std::chrono::steady_clock::now();
+    std::set<std::string> labels;
+    std::optional<int> exit;
+    while (!(exit = tool.WaitForExit(100ms)) && std::chrono::steady_clock::now() < countdownStart + 30s)
+        labels.insert(tool.Snapshot(at::kCountdownLabel.x, at::kCountdownLabel.y, 18, 17));
+    const auto countdown = std::chrono::steady_clock::now() - countdownStart;
+    ASSERT_EQ(exit, 0);
+    EXPECT_GE(labels.size(), 14u) << "the label should have shown 15 down to 1 at least";
+    EXPECT_GE(countdown, 13s);
+
+    EXPECT_EQ(ReadBytes(tool.CleanupScript()), CleanupScriptFor("C:", true));
+    ExpectCleanedUp(tool);
+
+    // "shutdown -r -t 1" went to Wine, not to the host.
+    EXPECT_EQ(ReadHostStart(), hostBefore) << "the host restarted";
+    // What the restart request did to the Wine session is recorded, not judged: that is Wine's business.
+    std::string survivors;
+    for (const WinePrefix::Process& process : tool.prefix.Processes())
+        survivors += (survivors.empty() ? "" : ", ") + process.commandLine;
+    const std::string record = std::string("the session keeper ") +
+                               (tool.prefix.SessionKeeperRuns() ? "still runs" : "has ended") +
+                               "; processes of the prefix: " + (survivors.empty() ? "none" : survivors);
+    ::testing::Test::RecordProperty("WineSessionAfterShutdown", record);
+    std::cout << "After shutdown -r -t 1 in Wine's cmd.exe: " << record << "\n";
+}
+
+// On Windows a script that cannot be started gives no process at all (process id 0): without Wine's
+// cmd.exe the tool must say so and go back to the description, changing nothing.
+TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
+    const fs::path interpreter = WinePrefix::Current().DriveC() / "windows" / "system32" / "cmd.exe";
+    const fs::path away = interpreter.string() + ".away";
+    fs::rename(interpreter, away);
+    struct Restore {
+        fs::path from, to;
+        ~Restore() { fs::rename(from, to); }
+    } restore{away, interpreter};
+
+    WineTool tool;
+    tool.Click(at::kAccept);
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s)) << tool.PhaseLog();
+    tool.Click(at::kContinue);
+
+    unsigned long dialog = 0;
+    std::string errorTitle;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!dialog && std::chrono::steady_clock::now() < end) {
+        for (const std::string& title : tool.x.Titles())
+            if (title.find("Error") != std::string::npos) {
+                errorTitle = title;
+                dialog = tool.x.WaitForWindow(title, 0ms);
+            }
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_NE(dialog, 0u) << "an error message should be up";
+    EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
+    tool.x.RequestClose(dialog);
+    const auto closing = std::chrono::steady_clock::now() + 5s;
+    while (tool.x.WaitForWindow(errorTitle, 0ms) && std::chrono::steady_clock::now() < closing)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(tool.x.WaitForWindow(errorTitle, 0ms), 0u) << "the message should close";
+    EXPECT_TRUE(tool.WaitForPixel({120, 300}, colour::kBoxBody, 5s)) << "the description should be back";
+
+    EXPECT_FALSE(tool.WaitForExit(1s)) << "the tool must not end";
+    EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
+    EXPECT_FALSE(fs::exists(tool.CleanupScript()));
+}
+
+TEST(WineQuit, YesOnTheAgreementCleansUpWithoutRestart) {
+    WineTool tool;
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: One\r\n", 5s));
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, colour::kQuitBoxBody, 5s)) << "the quit box should be up";
+    tool.Click(at::kYes);
+    ASSERT_EQ(tool.WaitForExit(10s), 0);
+    EXPECT_EQ(ReadBytes(tool.CleanupScript()), CleanupScriptFor("C:", false));
+    ExpectCleanedUp(tool);
+}
