@@ -10,41 +10,10 @@
 #include "support/Files.h"
 #include "support/StandInDrive.h"
 #include "support/ToolProcess.h"
+#include "support/WindowPoints.h"
 #include "support/XDisplay.h"
 
 using namespace std::chrono_literals;
-
-// Points of the window in its client area, as a person aims at them.
-struct ClientPoint {
-    int x, y;
-};
-namespace at {
-constexpr ClientPoint kMinimise{640, 10};
-constexpr ClientPoint kClose{658, 10};
-constexpr ClientPoint kDecline{83, 410};
-constexpr ClientPoint kAccept{585, 410};
-constexpr ClientPoint kContinue{335, 301};
-constexpr ClientPoint kYes{257, 220};
-constexpr ClientPoint kNo{411, 220};
-constexpr ClientPoint kCancel{333, 220};
-constexpr ClientPoint kPulseBar{334, 220};
-constexpr ClientPoint kBoxBody{169, 275};         // inside every box's body, clear of its texts and buttons
-constexpr ClientPoint kCancelFace{266, 206};      // Cancel's light push-button face, above its label
-constexpr ClientPoint kCountdownLabel{266, 254};  // top left of the seconds, 18 x 17
-}  // namespace at
-
-inline bool IsQuitBoxBody(const XDisplay::Rgb& rgb) {
-    return rgb == XDisplay::Rgb{39, 43, 59};
-}
-inline bool IsBoxBody(const XDisplay::Rgb& rgb) {
-    return rgb == XDisplay::Rgb{39, 43, 57};
-}
-inline bool IsCancelFace(const XDisplay::Rgb& rgb) {
-    return rgb.red > 200 && rgb.green > 200 && rgb.blue > 200;
-}
-inline bool IsLitBar(const XDisplay::Rgb& rgb) {
-    return !(rgb == XDisplay::Rgb{39, 43, 57});
-}
 
 // The real tool started in a stand-in drive, with its window found on the screen.
 class RunningTool {

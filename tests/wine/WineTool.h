@@ -7,30 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "support/WindowPoints.h"
 #include "support/XDisplay.h"
 #include "wine/WinePrefix.h"
 
 using namespace std::chrono_literals;
-
-// Points of the window in its client area, as a person aims at them.
-struct ClientPoint {
-    int x, y;
-};
-namespace at {
-constexpr ClientPoint kClose{658, 10};
-constexpr ClientPoint kAccept{585, 410};
-constexpr ClientPoint kContinue{335, 301};
-constexpr ClientPoint kYes{257, 220};
-constexpr ClientPoint kNoticeLink{150, 88};       // on the label of the link in the agreement sentence
-constexpr ClientPoint kBoxBody{169, 275};         // inside every box's body, clear of its texts and buttons
-constexpr ClientPoint kCountdownLabel{266, 254};  // top left of the seconds, 18 x 17
-}  // namespace at
-
-namespace colour {
-constexpr XDisplay::Rgb kWindow{49, 53, 66};
-constexpr XDisplay::Rgb kQuitBoxBody{39, 43, 59};
-constexpr XDisplay::Rgb kBoxBody{39, 43, 57};
-}  // namespace colour
 
 // The Windows executable installed on drive C: of the run's Wine prefix, as C:\Velmor_Svcmend with its
 // pictures and licence pages, started from that folder with `wine`, its window found on the screen.
