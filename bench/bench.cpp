@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/WindowPoints.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -41,25 +43,8 @@ constexpr int kLongCommandMs = 4000;  // per Windows command: the repair's nine 
 
 constexpr double kPulseSleepsMs = 2925;  // what one cycle's sleeps add up to
 
-struct Rgb {
-    int red, green, blue;
-    bool operator==(const Rgb& other) const {
-        return red == other.red && green == other.green && blue == other.blue;
-    }
-    bool operator!=(const Rgb& other) const { return !(*this == other); }
-};
-constexpr Rgb kBoxBody{39, 43, 57};  // work-in-progress and countdown bodies, the pulse bar at rest
-constexpr Rgb kQuitBoxBody{39, 43, 59};
-
-struct Point {
-    int x, y;  // in the client area
-};
-constexpr Point kAccept{585, 410};
-constexpr Point kContinue{335, 301};
-constexpr Point kClose{658, 10};
-constexpr Point kNo{411, 220};
-constexpr Point kPulseBar{334, 220};
-constexpr Point kBoxBodyPoint{169, 275};  // clear of every box's texts and buttons
+using Rgb = XDisplay::Rgb;
+using Point = ClientPoint;  // in the client area; the points and colours are the tests' own table
 
 const std::string kPhaseTwo = "Phase: Two\r\n", kPhaseThree = "Phase: Three\r\n",
                   kPhaseFour = "Phase: Four\r\n";
@@ -272,9 +257,9 @@ struct Session {
 
     // Accept, then Continue: the repair starts and the pulse bar runs.
     void StartRepair() {
-        Click(kAccept);
+        Click(at::kAccept);
         if (!WaitForPhase(kPhaseTwo, 5s)) throw std::runtime_error("Accept did not lead to the description");
-        Click(kContinue);
+        Click(at::kContinue);
         if (!WaitForPhase(kPhaseThree, 5s)) throw std::runtime_error("Continue did not start the repair");
     }
 
@@ -305,11 +290,11 @@ std::vector<double> PulsePeriods(XClient& screen) {
     std::vector<Clock::time_point> starts;
     bool atRest = false;
     for (;;) {
-        const Rgb bar = session.Pixel(kPulseBar);
+        const Rgb bar = session.Pixel(at::kPulseBar);
         const auto seen = Clock::now();
         // The log changes before the countdown box covers the bar: the pixel above was still the bar.
         if (session.drive.PhaseLog() != kPhaseThree) break;
-        if (bar == kBoxBody) {
+        if (bar == colour::kBoxBody) {
             atRest = true;
         } else if (atRest) {
             starts.push_back(seen);
@@ -338,14 +323,14 @@ constexpr double kNoAnswerMs = 2000;  // what a click counts that the quit box n
 // From the click on the close button to the quit box on screen; No then puts the screen back. Nothing
 // when the process ended meanwhile.
 std::optional<double> QuitBoxLatency(Session& session) {
-    session.screen.MoveTo(session.OnScreen(kClose));
+    session.screen.MoveTo(session.OnScreen(at::kClose));
     std::this_thread::sleep_for(30ms);
     const auto clicked = Clock::now();
     session.screen.PressAndRelease();
-    const auto shown = WaitFor([&] { return session.Pixel(kBoxBodyPoint) == kQuitBoxBody; }, 2s);
+    const auto shown = WaitFor([&] { return session.Pixel(at::kBoxBody) == colour::kQuitBoxBody; }, 2s);
     if (!shown) return session.process.Exited() ? std::nullopt : std::optional<double>(kNoAnswerMs);
-    session.Click(kNo);
-    WaitFor([&] { return session.Pixel(kBoxBodyPoint) == kBoxBody || session.process.Exited(); }, 2s);
+    session.Click(at::kNo);
+    WaitFor([&] { return session.Pixel(at::kBoxBody) == colour::kBoxBody || session.process.Exited(); }, 2s);
     return Ms(*shown - clicked);
 }
 
@@ -364,7 +349,7 @@ std::vector<double> LatenciesDuringPulse(XClient& screen) {
     while (int(latencies.size()) < kClicksPerPhase) {
         Session session(screen, kLongCommandMs);
         session.StartRepair();
-        WaitFor([&] { return session.Pixel(kPulseBar) != kBoxBody; }, 5s);
+        WaitFor([&] { return !(session.Pixel(at::kPulseBar) == colour::kBoxBody); }, 5s);
         ClickRounds(session, latencies, [&] { return session.drive.PhaseLog() == kPhaseThree; });
     }
     return latencies;
@@ -376,7 +361,7 @@ std::vector<double> LatenciesDuringCountdown(XClient& screen) {
         Session session(screen, 0);
         session.StartRepair();
         if (!session.WaitForPhase(kPhaseFour, 20s)) throw std::runtime_error("no countdown");
-        WaitFor([&] { return session.Pixel(kBoxBodyPoint) == kBoxBody; }, 2s);
+        WaitFor([&] { return session.Pixel(at::kBoxBody) == colour::kBoxBody; }, 2s);
         ClickRounds(session, latencies, [&] { return !session.process.Exited(); });
     }
     return latencies;
