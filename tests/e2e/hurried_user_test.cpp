@@ -60,11 +60,11 @@ TEST(HurriedUser, CloseButtonOverTheQuitBoxChangesNothing) {
     ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
     tool.Click(at::kClose);
     ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
-    const std::string before = tool.x.Snapshot(tool.origin.x, tool.origin.y, 670, 441);
+    const std::string before = tool.SettledWindow();
 
     tool.Click(at::kClose);
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(tool.x.Snapshot(tool.origin.x, tool.origin.y, 670, 441), before);
+    EXPECT_EQ(tool.SettledWindow(), before);
     EXPECT_EQ(tool.PhaseLog(), "Phase: Three\r\n");
 
     tool.Click(at::kNo);

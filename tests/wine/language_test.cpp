@@ -57,7 +57,8 @@ TEST(WineLanguage, CzechOnlyForCzechia) {
             [&] {
                 const std::string previous = picture;
                 picture = tool.Snapshot(11, 391, 144, 39);
-                return picture == previous;
+                // Settled, and drawn: an unpainted button is one flat grey.
+                return picture == previous && picture.find_first_not_of(picture[0]) != std::string::npos;
             },
             5s));
         declinePictures[row.czech] = picture;

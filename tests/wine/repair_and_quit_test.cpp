@@ -70,7 +70,8 @@ TEST(WineRepairRun, RepairsCountsDownRestartsAndCleansUp) {
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < end) {
         const std::string log = tool.PhaseLog();
-        if (!log.empty() && (phases.empty() || phases.back() != log)) phases.push_back(log);
+        const bool replacing = log.empty() || log == "(none)";
+        if (!replacing && (phases.empty() || phases.back() != log)) phases.push_back(log);
         if (log == "Phase: Four\r\n") {
             repairScript = ReadBytes(tool.RepairScript());
             break;
