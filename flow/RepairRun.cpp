@@ -3,12 +3,11 @@
 #include <wx/dcclient.h>
 #include <wx/log.h>
 #include <wx/process.h>
-#include <wx/time.h>
 #include <wx/utils.h>
 
-#include <algorithm>
-
+#include "flow/RunClock.h"
 #include "flow/Scripts.h"
+#include "mainwindow/Messages.h"
 #include "mainwindow/PhaseLog.h"
 #include "mainwindow/Velmor_SvcmendFrm.h"
 #include "platform/Platform.h"
@@ -36,17 +35,10 @@ const wxRect kPulseBar(18, 16, 298, 39);  // on the work-in-progress body
 
 constexpr int kCountdownSeconds = 15;
 
-// Every wait is sliced this fine, with a yield after each slice: a click is answered within it.
-constexpr long kSliceMs = 20;
-
-// Waits until `due` (in wxGetUTCTimeMillis), yielding after every slice. Waiting for a moment
-// rather than for a span keeps the time that drawing and nested handlers take from adding up.
-void WaitUntil(const wxLongLong& due) {
-    for (wxLongLong now = wxGetUTCTimeMillis(); now < due; now = wxGetUTCTimeMillis()) {
-        wxMilliSleep(std::min(kSliceMs, (due - now).ToLong()));
-        wxYield();
-    }
-}
+// Another process may hold the old script open for a moment (an interpreter still running it, a
+// virus scanner); the script is written again for about a second before the run gives up.
+constexpr int kScriptAttempts = 10;
+constexpr RunClock::Duration kScriptRetryPause{100};
 
 }  // namespace
 
@@ -54,37 +46,53 @@ void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
     const wxString drive = platform::SystemDrive();
     const PhaseLog log(drive);
     m_repairRunning = true;
-    log.Write(Screen::WorkInProgress);
+    const bool recorded = EnterScreen(log, Screen::WorkInProgress);
     WxPanel6->Show(false);
     WxPanel9->Show(true);
+    if (!recorded) ReportUnwritableLog(log.Path());
 
-    // Only a script this run wrote whole is started; an older file at that path never is.
+    // Only a script this run wrote whole is started; an older file at that path never is. Failures
+    // are told in the tool's own words, not the toolkit's.
     const wxString script = RepairScriptPath(drive);
-    const long pid =
-        WriteRepairScript(drive) ? platform::StartHiddenScript(script, ScriptFolder(drive), this) : 0;
+    long pid = 0;
+    if (WriteRepairScriptWhole(drive)) {
+        wxLogNull quiet;
+        pid = platform::StartHiddenScript(script, ScriptFolder(drive), this);
+    }
     if (pid == 0) {
         m_repairRunning = false;
         // Back to the description first, so that the message stands over the screen the user returns to.
-        log.Write(Screen::Description);
+        const bool back = EnterScreen(log, Screen::Description);
         WxPanel9->Show(false);
         WxPanel6->Show(true);
+        if (!back) ReportUnwritableLog(log.Path());
         ReportRepairNotStarted(script);
         return;
     }
 
     while (wxProcess::Exists(pid)) PulseOnce();
 
-    log.Write(Screen::Countdown);
+    const bool counting = EnterScreen(log, Screen::Countdown);
     WxPanel9->Show(false);
     WxPanel12->Show(true);
     Update();
+    // Before the countdown starts, so that a message up meanwhile takes none of its seconds.
+    if (!counting) ReportUnwritableLog(log.Path());
     CountDown();
     CleanUpAndExit(this, drive, CleanupVariant::Restart);
 }
 
+bool Velmor_SvcmendFrm::WriteRepairScriptWhole(const wxString& drive) {
+    for (int attempt = 1;; ++attempt) {
+        if (WriteRepairScript(drive)) return true;
+        if (attempt == kScriptAttempts) return false;
+        WaitUntil(*m_clock, m_clock->Now() + kScriptRetryPause);
+    }
+}
+
 void Velmor_SvcmendFrm::PulseOnce() {
     wxWindowDC dc(WxPanel11);
-    wxLongLong due = wxGetUTCTimeMillis();
+    RunClock::TimePoint due = m_clock->Now();
     for (const PulseStep& step : kPulse) {
         const wxColour colour(step.red, step.green, step.blue);
         dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
@@ -92,32 +100,25 @@ void Velmor_SvcmendFrm::PulseOnce() {
         dc.DrawRectangle(kPulseBar);
         Update();
         wxYield();
-        due += step.pauseMs;
-        WaitUntil(due);
+        due += RunClock::Duration(step.pauseMs);
+        WaitUntil(*m_clock, due);
     }
 }
 
 void Velmor_SvcmendFrm::CountDown() {
-    wxLongLong due = wxGetUTCTimeMillis();
+    RunClock::TimePoint due = m_clock->Now();
     int seconds = kCountdownSeconds;
     do {
         --seconds;
         const wxString label = wxString::Format("%i", seconds);
-        due += 1000;
-        WaitUntil(due);
+        due += std::chrono::seconds(1);
+        WaitUntil(*m_clock, due);
         WxStaticText17->SetLabel(label);
     } while (seconds > 0);
 }
 
 void Velmor_SvcmendFrm::ReportRepairNotStarted(const wxString& scriptPath) {
-    const wxString message =
-        m_czech
-            ? wxString::Format(L"Opravný skript %s se nepodařilo zapsat nebo spustit. Nic nebylo změněno.",
-                               scriptPath)
-            : wxString::Format("The repair script %s could not be written or started. Nothing was changed.",
-                               scriptPath);
-    wxLogError("%s", message);
-    wxLog::FlushActive();
+    Report(MessageText(Message::RepairNotStarted, m_czech, scriptPath));
 }
 
 // Yes, whatever screen the quit box stands over, and Cancel during the countdown: no restart.

@@ -1,6 +1,8 @@
+#include <wx/log.h>
 #include <wx/textfile.h>
 
 #include "flow/Scripts.h"
+#include "mainwindow/FileBytes.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -48,13 +50,20 @@ std::vector<wxString> RepairScriptLines(const wxString& drive) {
 }
 
 bool WriteRepairScript(const wxString& drive) {
+    // The caller reports a failure in its own words.
+    wxLogNull quiet;
     const wxString name = platform::FileName(RepairScriptPath(drive));
+    wxString text;
     wxTextFile file;
     file.Create(name);
     file.Open(name);
     file.Clear();
-    for (const wxString& line : RepairScriptLines(drive)) file.AddLine(line, wxTextFileType_Dos);
+    for (const wxString& line : RepairScriptLines(drive)) {
+        file.AddLine(line, wxTextFileType_Dos);
+        text += line + "\r\n";
+    }
     const bool written = file.Write(wxTextFileType_Dos, wxConvLibc);
     file.Close();
-    return written;
+    const wxScopedCharBuffer bytes = text.mb_str(wxConvLibc);
+    return written && FileHolds(name, std::string(bytes.data(), bytes.length()));
 }

@@ -1,5 +1,10 @@
-// Moves between screens. The handlers learn the current screen only from the phase log, read afresh
-// at every press, and act on every screen it names, in order.
+// Moves between screens. The handlers learn the current screen from the phase log, read afresh at
+// every press, and act on every screen it names, in order. Where the log cannot say (missing,
+// unreadable, foreign, or behind because a write failed), they act on the screen on display, so
+// that the user can always leave it.
+#include <wx/log.h>
+
+#include "mainwindow/Messages.h"
 #include "mainwindow/PhaseLog.h"
 #include "mainwindow/Velmor_SvcmendFrm.h"
 #include "platform/Platform.h"
@@ -18,19 +23,46 @@ wxPanel* Velmor_SvcmendFrm::ScreenPanel(Screen screen) const {
     return nullptr;
 }
 
+bool Velmor_SvcmendFrm::EnterScreen(const PhaseLog& log, Screen screen) {
+    m_shownScreen = screen;
+    m_logBehind = !log.Write(screen);
+    return !m_logBehind;
+}
+
+std::vector<Screen> Velmor_SvcmendFrm::CurrentScreens() const {
+    if (!m_logBehind) {
+        const std::vector<Screen> named = PhaseLog(platform::SystemDrive()).ScreensNamed();
+        if (!named.empty()) return named;
+    }
+    return {m_shownScreen};
+}
+
+void Velmor_SvcmendFrm::Report(const wxString& message) {
+    // Shown at once, over the screen the user is on; the toolkit's log would wait for idle time.
+    wxLogError("%s", message);
+    wxLog::FlushActive();
+}
+
+// Once: a log that cannot be written at start usually cannot be written later either.
+void Velmor_SvcmendFrm::ReportUnwritableLog(const wxString& path) {
+    if (m_logFailureReported) return;
+    m_logFailureReported = true;
+    Report(MessageText(Message::PhaseLogNotWritable, m_czech, path));
+}
+
 // The close button, and Decline on the agreement screen: ask whether to quit.
 void Velmor_SvcmendFrm::WxBitmapButton2Click(wxCommandEvent&) {
     WxBitmapButton3->Show(false);
     WxBitmapButton4->Show(false);
-    for (Screen screen : PhaseLog(platform::SystemDrive()).ScreensNamed()) {
+    for (Screen screen : CurrentScreens()) {
         ScreenPanel(screen)->Show(false);
         WxPanel3->Show(true);
     }
 }
 
-// No: back to the screen the log names now, which the repair run may have moved on meanwhile.
+// No: back to the current screen, which the repair run may have moved on meanwhile.
 void Velmor_SvcmendFrm::WxBitmapButton6Click(wxCommandEvent&) {
-    for (Screen screen : PhaseLog(platform::SystemDrive()).ScreensNamed()) {
+    for (Screen screen : CurrentScreens()) {
         if (screen == Screen::Agreement) {
             WxBitmapButton3->Show(true);
             WxBitmapButton4->Show(true);
@@ -42,9 +74,11 @@ void Velmor_SvcmendFrm::WxBitmapButton6Click(wxCommandEvent&) {
 
 // Accept: the log moves on before anything on screen does.
 void Velmor_SvcmendFrm::WxBitmapButton4Click(wxCommandEvent&) {
-    PhaseLog(platform::SystemDrive()).Write(Screen::Description);
+    const PhaseLog log(platform::SystemDrive());
+    const bool recorded = EnterScreen(log, Screen::Description);
     WxBitmapButton3->Show(false);
     WxBitmapButton4->Show(false);
     WxPanel1->Show(false);
     WxPanel6->Show(true);
+    if (!recorded) ReportUnwritableLog(log.Path());
 }

@@ -14,7 +14,8 @@ wxString ScriptFolder(const wxString& drive);
 
 wxString RepairScriptPath(const wxString& drive);
 std::vector<wxString> RepairScriptLines(const wxString& drive);
-// Replaces the script whole (CR LF, the ANSI code page). True only when every byte was written.
+// Replaces the script whole (CR LF, the ANSI code page). True only when the file at the script's
+// path then holds exactly the script.
 bool WriteRepairScript(const wxString& drive);
 
 enum class CleanupVariant { Plain, Restart };

@@ -161,8 +161,11 @@ void Velmor_SvcmendFrm::CreateGUIControls() {
         entry.box->Move(entry.place);
     }
 
-    // Every start begins at the agreement screen, whatever an earlier run left behind.
-    PhaseLog(platform::SystemDrive()).Write(Screen::Agreement);
+    // Every start begins at the agreement screen, whatever an earlier run left behind. A log that
+    // cannot be written is reported once the window is on screen.
+    const PhaseLog log(platform::SystemDrive());
+    if (!EnterScreen(log, Screen::Agreement))
+        CallAfter([this, path = log.Path()] { ReportUnwritableLog(path); });
 
     // The licence pages are known HTML. The desktop's MIME database is slow to load and on some
     // systems calls ".htm" XHTML, which the view would show as raw text.

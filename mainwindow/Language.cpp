@@ -2,13 +2,12 @@
 #include <wx/intl.h>
 
 #include "mainwindow/Velmor_SvcmendFrm.h"
+#include "platform/Platform.h"
 
 bool Velmor_SvcmendFrm::IsCzechSystem() {
-    // The locale object lives only while the language is looked up and loads no catalogue. The
-    // toolkit names the language "Czech (Czechia)" in this version, so the language is recognised
-    // by its canonical name rather than by its display name.
+    // The locale object lives only while the language is looked up and loads no catalogue.
     wxLocale locale;
-    return wxLocale::GetLanguageCanonicalName(wxLocale::GetSystemLanguage()) == "cs_CZ";
+    return platform::UserLanguage() == "cs_CZ";
 }
 
 void Velmor_SvcmendFrm::ApplyCzech(const wxFileName& licence) {

@@ -1,7 +1,9 @@
 #include "mainwindow/PhaseLog.h"
 
+#include <wx/log.h>
 #include <wx/textfile.h>
 
+#include "mainwindow/FileBytes.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -31,6 +33,8 @@ wxString PhaseLog::Marker(Screen screen) {
 }
 
 bool PhaseLog::Write(Screen screen) const {
+    // A log that cannot be written is the caller's to report, in the tool's own words.
+    wxLogNull quiet;
     // The old content is read and dropped unlooked-at; the toolkit then replaces the file whole
     // through a temporary file beside it.
     wxTextFile file;
@@ -41,10 +45,12 @@ bool PhaseLog::Write(Screen screen) const {
     file.AddLine(Marker(screen), wxTextFileType_Dos);
     const bool written = file.Write(wxTextFileType_None);
     file.Close();
-    return written;
+    return written && FileHolds(name, Marker(screen).ToStdString() + "\r\n");
 }
 
 wxString PhaseLog::FirstLine() const {
+    // A log that cannot be read names no screen, and the readers know what to do then.
+    wxLogNull quiet;
     const wxString name = platform::FileName(m_path);
     wxTextFile file;
     if (!file.Open(name) || file.GetLineCount() == 0) return wxString();

@@ -23,6 +23,10 @@ void Velmor_SvcmendFrm::OnMouseMotion(wxMouseEvent& event) {
         Move(ClientToScreen(event.GetPosition()) - m_dragOffset);
 }
 
+// The capture was taken away mid-drag (another window, a message box, a switch of task): the drag
+// ends here, as the motion handler moves the window only while the capture is held.
+void Velmor_SvcmendFrm::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {}
+
 // No confirmation and no clean-up: closing leaves the tool and its phase log where they are.
 // During the repair run the request is dropped: the toolkit deletes a destroyed window at idle
 // time, which the run's yields include, and the run still needs its window. It ends the process

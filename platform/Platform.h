@@ -12,9 +12,17 @@ namespace platform {
 // empty when it is unset.
 wxString SystemDrive();
 
+// The canonical name of the user's language, such as "cs_CZ" for Czech (Czech Republic); empty when
+// it is not known. On Windows that of the user default locale.
+wxString UserLanguage();
+
 // Turns a path built the Windows way (drive + "\folder\file") into a name the file system here
 // takes. File contents keep their backslashes; only the name handed to the file system changes.
 wxString FileName(const wxString& systemPath);
+
+// Whether writing at the root of the system drive takes administrator rights, so that a user who
+// cannot write there is told to start the tool as administrator.
+bool DriveNeedsAdministrator();
 
 // Opens a web page in the user's browser. Nothing is reported when no browser can be started.
 void OpenWebPage(const wxString& address);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
@@ -33,6 +34,25 @@ wxString FindOpener() {
 }
 
 }  // namespace
+
+// The language of the user's messages, as the C library takes it from the environment: LC_ALL, then
+// LC_MESSAGES, then LANG, each only when set and not empty. The toolkit's own lookup follows the
+// character-type category instead, which would ignore LC_MESSAGES.
+wxString UserLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        wxString locale;
+        if (!wxGetEnv(variable, &locale) || locale.empty()) continue;
+        // "cs_CZ.UTF-8" and "cs_CZ@euro" name the language cs_CZ.
+        const wxLanguageInfo* language = wxLocale::FindLanguageInfo(locale.BeforeFirst('.').BeforeFirst('@'));
+        return language ? language->CanonicalName : wxString();
+    }
+    return wxString();
+}
+
+// The stand-in drive is a folder of the user's own.
+bool DriveNeedsAdministrator() {
+    return false;
+}
 
 void OpenWebPage(const wxString& address) {
     const wxString opener = FindOpener();

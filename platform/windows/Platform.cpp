@@ -4,6 +4,7 @@
 // clang-format on
 #include "platform/Platform.h"
 
+#include <wx/intl.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
@@ -11,6 +12,15 @@ namespace platform {
 
 wxString FileName(const wxString& systemPath) {
     return systemPath;
+}
+
+wxString UserLanguage() {
+    // By canonical name: the toolkit names Czech (Czech Republic) "Czech (Czechia)" in this version.
+    return wxLocale::GetLanguageCanonicalName(wxLocale::GetSystemLanguage());
+}
+
+bool DriveNeedsAdministrator() {
+    return true;
 }
 
 void OpenWebPage(const wxString& address) {

@@ -1,5 +1,7 @@
 // The window has no caption: it is dragged by its own bare surface, and only by that. Each row
 // presses a mouse button at a client point, moves the pointer as a hand would and lets go.
+#include <wx/dialog.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 
 #include <ostream>
@@ -100,3 +102,49 @@ TEST_F(DragTest, ReleaseWithoutCaptureDoesNothing) {
 }
 
 }  // namespace
+
+TEST_F(DragTest, CaptureTakenAwayMidDragEndsTheDrag) {
+    PlaceWindow();
+    const wxPoint pressAt = window->ClientToScreen({400, 20});
+    hand.MouseMove(pressAt);
+    Pump();
+    hand.MouseDown(wxMOUSE_BTN_LEFT);
+    Pump();
+    hand.MouseMove(pressAt + wxPoint(10, 10));
+    Pump();
+    ASSERT_TRUE(window->HasCapture());
+    ASSERT_EQ(window->GetScreenPosition(), kStart + wxPoint(10, 10));
+
+    // A box that comes up takes the capture, as another window or a task switch would; the toolkit
+    // asserts when the window that held it does not handle the loss, which fails the test.
+    {
+        wxDialog box(window, wxID_ANY, "Another window", wxPoint(0, 0), wxSize(100, 100));
+        box.CallAfter([&box] { box.EndModal(wxID_OK); });
+        box.ShowModal();
+    }
+    Pump();
+    EXPECT_FALSE(window->HasCapture());
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+
+    // The button is still held, but the drag has ended where the capture went.
+    hand.MouseMove(pressAt + kDragBy);
+    Pump();
+    hand.MouseUp(wxMOUSE_BTN_LEFT);
+    Pump();
+    EXPECT_EQ(window->GetScreenPosition(), kStart + wxPoint(10, 10));
+
+    // The next press on the strip drags as ever, once it can no longer count as a double click.
+    Pump(std::chrono::milliseconds(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 100));
+    const wxPoint again = window->ClientToScreen({400, 20});
+    hand.MouseMove(again);
+    Pump();
+    hand.MouseDown(wxMOUSE_BTN_LEFT);
+    Pump();
+    EXPECT_TRUE(window->HasCapture());
+    hand.MouseMove(again + wxPoint(30, 20));
+    Pump();
+    hand.MouseUp(wxMOUSE_BTN_LEFT);
+    Pump();
+    EXPECT_EQ(window->GetScreenPosition(), kStart + wxPoint(40, 30));
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+}

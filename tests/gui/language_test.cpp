@@ -33,10 +33,12 @@ class LocaleVariables {
                 wxUnsetEnv(name);
         }
     }
-    // Only LANG speaks: the variables that would win over it are cleared.
-    void OnlyLang(const char* lang) {
+    // Sets the variables given and clears the others, so that only these speak.
+    void Use(const char* lang, const char* lcMessages = nullptr, const char* lcAll = nullptr) {
         for (const char* name : kNames) wxUnsetEnv(name);
         wxSetEnv("LANG", lang);
+        if (lcMessages) wxSetEnv("LC_MESSAGES", lcMessages);
+        if (lcAll) wxSetEnv("LC_ALL", lcAll);
     }
 
   private:
@@ -48,8 +50,8 @@ class LanguageTest : public WindowTest {
   protected:
     void SetUp() override {}  // each test builds the window under its own locale
 
-    void BuildUnder(const char* lang) {
-        locale.OnlyLang(lang);
+    void BuildUnder(const char* lang, const char* lcMessages = nullptr, const char* lcAll = nullptr) {
+        locale.Use(lang, lcMessages, lcAll);
         WindowTest::SetUp();
     }
 
@@ -150,6 +152,30 @@ void PrintTo(const Case& row, std::ostream* out) {
 
 class LanguageChoice : public LanguageTest, public testing::WithParamInterface<Case> {};
 
+// The language is that of the user's messages: LC_ALL wins over LC_MESSAGES, which wins over LANG.
+struct Precedence {
+    const char* testName;
+    const char* lang;
+    const char* lcMessages;  // nullptr: unset
+    const char* lcAll;
+    bool czech;
+};
+
+const Precedence kPrecedence[] = {
+    {"LcAllCzechOverEnglishLang", "en_US.UTF-8", nullptr, "cs_CZ.UTF-8", true},
+    {"LcAllEnglishOverCzechLang", "cs_CZ.UTF-8", nullptr, "en_US.UTF-8", false},
+    {"LcMessagesCzechOverEnglishLang", "en_US.UTF-8", "cs_CZ.UTF-8", nullptr, true},
+    {"LcMessagesEnglishOverCzechLang", "cs_CZ.UTF-8", "en_US.UTF-8", nullptr, false},
+    {"LcAllOverLcMessages", "en_US.UTF-8", "en_US.UTF-8", "cs_CZ.UTF-8", true},
+    {"EmptyLcAllDoesNotSpeak", "cs_CZ.UTF-8", nullptr, "", true},
+};
+
+void PrintTo(const Precedence& row, std::ostream* out) {
+    *out << row.testName;
+}
+
+class LanguagePrecedence : public LanguageTest, public testing::WithParamInterface<Precedence> {};
+
 }  // namespace
 
 static void PrintTo(const wxPoint& point, std::ostream* out) {
@@ -211,6 +237,18 @@ TEST_P(LanguageChoice, ButtonsShowThePicturesOfTheLanguage) {
         EXPECT_TRUE(PixelData(button->GetBitmapLabel()) == PixelData(normal)) << "normal is not " << base;
         EXPECT_TRUE(PixelData(button->GetBitmapCurrent()) == PixelData(hover)) << "hover is not " << base;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, LanguagePrecedence, testing::ValuesIn(kPrecedence),
+                         [](const testing::TestParamInfo<Precedence>& info) { return info.param.testName; });
+
+TEST_P(LanguagePrecedence, TheMessagesLocaleChooses) {
+    const Precedence& row = GetParam();
+    BuildUnder(row.lang, row.lcMessages, row.lcAll);
+    EXPECT_EQ(window->WxStaticText5->GetLabel(), row.czech ? "Popis" : "Description");
+    EXPECT_TRUE(window->WxHtmlWindow1->GetOpenedPage().EndsWith(row.czech ? "/eula/license_cz.htm"
+                                                                          : "/eula/license_us.htm"))
+        << window->WxHtmlWindow1->GetOpenedPage();
 }
 
 TEST_F(LanguageTest, MissingCzechLicenceLeavesTheViewEmpty) {

@@ -116,36 +116,43 @@ const FlowCase kCases[] = {
      {Press(Button::Accept)},
      kDescription,
      kTwo},
-    // A log that names no screen: the buttons go, but no quit box comes, and No changes nothing.
-    {"CloseWithoutLog", kNoFile, kAgreement, {Press(Button::Close)}, kAgreementWithoutButtons, kNoFile},
-    {"CloseWithEmptyLog", "", kAgreement, {Press(Button::Close)}, kAgreementWithoutButtons, ""},
+    // A log that names no screen: the handlers act on the screen on display, here the agreement
+    // screen of the window just built, so that the user can always leave it.
+    {"CloseWithoutLog", kNoFile, kAgreement, {Press(Button::Close)}, kQuitBoxAlone, kNoFile},
+    {"CloseWithEmptyLog", "", kAgreement, {Press(Button::Close)}, kQuitBoxAlone, ""},
     {"CloseWithForeignLog",
      "foreign text\r\n",
      kAgreement,
      {Press(Button::Close)},
-     kAgreementWithoutButtons,
+     kQuitBoxAlone,
      "foreign text\r\n"},
-    {"NoWithoutLog", kNoFile, kQuitBoxAlone, {Press(Button::No)}, kQuitBoxAlone, kNoFile},
-    {"NoWithEmptyLog", "", kQuitBoxAlone, {Press(Button::No)}, kQuitBoxAlone, ""},
+    {"NoWithoutLog", kNoFile, kQuitBoxAlone, {Press(Button::No)}, kAgreement, kNoFile},
+    {"NoWithEmptyLog", "", kQuitBoxAlone, {Press(Button::No)}, kAgreement, ""},
     {"NoWithForeignLog",
      "foreign text\r\n",
      kQuitBoxAlone,
      {Press(Button::No)},
-     kQuitBoxAlone,
+     kAgreement,
      "foreign text\r\n"},
+    {"CloseAndNoWithoutLog",
+     kNoFile,
+     kAgreement,
+     {Press(Button::Close), Press(Button::No)},
+     kAgreement,
+     kNoFile},
+    {"AcceptThenCloseAndNoWithLogGone",
+     kOne,
+     kAgreement,
+     {Press(Button::Accept), RewriteLog(""), Press(Button::Close), Press(Button::No)},
+     kDescription,
+     ""},
     // Only the first line counts, and it need not end in CR LF.
     {"CloseIgnoresSecondLine",
      "foreign text\r\nPhase: Two\r\n",
      kAgreement,
      {Press(Button::Close)},
-     kAgreementWithoutButtons,
-     "foreign text\r\nPhase: Two\r\n"},
-    {"NoWithUnterminatedMarker",
-     "Phase: Three",
      kQuitBoxAlone,
-     {Press(Button::No)},
-     kWorkInProgress,
-     "Phase: Three"},
+     "foreign text\r\nPhase: Two\r\n"},
     // Every screen the first line names is acted on.
     {"CloseWithTwoWords",
      "TwoFour",
@@ -255,10 +262,8 @@ TEST_P(ScreenFlowTest, PressesFollowThePhaseLog) {
     EXPECT_EQ(CurrentlyShown(), flow.expected);
     EXPECT_TRUE(window->WxPanel2->IsShown()) << "the bottom bar always stays";
     EXPECT_EQ(LogBytes(), flow.expectedLog);
-    // A log that is not there is reported by the toolkit when a handler reads it; nothing else is.
-    const bool readMissingLog = !flow.log && !flow.expectedLog;
-    EXPECT_EQ(CollectedLog::Messages().empty(), !readMissingLog)
-        << testing::PrintToString(CollectedLog::Messages());
+    // A log that cannot be read is no fault of the user's: nothing is put before them.
+    EXPECT_TRUE(CollectedLog::Messages().empty()) << testing::PrintToString(CollectedLog::Messages());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScreenFlowTest, testing::ValuesIn(kCases),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mainwindow/PhaseLog.h"
+#include "support/BlockedWrites.h"
 #include "support/Files.h"
 #include "support/StandInDrive.h"
 
@@ -78,13 +79,12 @@ TEST_F(PhaseLogTest, ScreensNamedReadsTheTestWordsOfTheFirstLineOnly) {
         const char* description;
         std::optional<std::string> contents;  // none: no file
         std::vector<Screen> named;
-        bool reported = false;  // through the toolkit's error log
     } cases[] = {
         {"a marker", "Phase: Two\r\n", {Screen::Description}},
         {"two words, in reading order", "TwoFour\r\n", {Screen::Description, Screen::Countdown}},
         {"words in the other order", "Four Two\r\n", {Screen::Description, Screen::Countdown}},
         {"an empty file", "", {}},
-        {"no file", std::nullopt, {}, true},
+        {"no file", std::nullopt, {}},
         {"a marker on the second line", "x\r\nPhase: One\r\n", {}},
         {"lower case", "phase: one\r\n", {}},
         {"a byte-order mark", "\xEF\xBB\xBFPhase: Three\r\n", {Screen::WorkInProgress}},
@@ -97,10 +97,48 @@ TEST_F(PhaseLogTest, ScreensNamedReadsTheTestWordsOfTheFirstLineOnly) {
         fs::remove(drive.PhaseLog(), ignored);
         if (row.contents) WriteBytes(drive.PhaseLog(), *row.contents);
         // The handlers read the log at every press; one that cannot be opened names no screen, and
-        // the toolkit tells the user why.
+        // the handlers know what to do then: the toolkit's own message would only confuse.
         ReportedErrors errors;
         EXPECT_EQ(log.ScreensNamed(), row.named);
-        EXPECT_EQ(errors.messages.size(), row.reported ? 1u : 0u);
+        EXPECT_EQ(errors.messages, std::vector<std::string>{});
+    }
+}
+
+// A failed write says so, and leaves the telling to the caller.
+TEST(PhaseLogWrite, FailureIsSaidQuietly) {
+    enum class Block { DriveGone, FolderInTheWay, NothingCanBeCreated, DiskFillsUp };
+    const struct {
+        const char* description;
+        Block block;
+    } cases[] = {
+        {"the drive folder is gone", Block::DriveGone},
+        {"a folder stands where the log should be", Block::FolderInTheWay},
+        {"nothing can be created in the drive folder", Block::NothingCanBeCreated},
+        {"the disk fills up half-way", Block::DiskFillsUp},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        StandInDrive drive{StandInDrive::Assets::Missing};
+        const PhaseLog log(drive.drive.string());
+        std::optional<ImmutableFolder> immutable;
+        std::optional<FileSizeLimit> limit;
+        switch (row.block) {
+            case Block::DriveGone:
+                fs::remove_all(drive.drive);
+                break;
+            case Block::FolderInTheWay:
+                fs::create_directories(drive.PhaseLog());
+                break;
+            case Block::NothingCanBeCreated:
+                immutable.emplace(drive.drive);
+                break;
+            case Block::DiskFillsUp:
+                limit.emplace(5);
+                break;
+        }
+        ReportedErrors errors;
+        EXPECT_FALSE(log.Write(Screen::Description));
+        EXPECT_EQ(errors.messages, std::vector<std::string>{});
     }
 }
 

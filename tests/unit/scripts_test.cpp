@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "support/BlockedWrites.h"
 #include "support/ExpectedScripts.h"
 #include "support/Files.h"
 #include "support/StandInDrive.h"
@@ -48,10 +51,39 @@ TEST_F(ScriptTest, RepairScriptWithoutDriveStartsAtTheRoot) {
     EXPECT_EQ(Joined(RepairScriptLines("")), RepairScriptFor(""));
 }
 
-TEST_F(ScriptTest, RepairScriptIntoAMissingFolderFails) {
-    fs::remove_all("C:/Velmor_Svcmend/utils");
-    EXPECT_FALSE(WriteRepairScript("C:"));
-    EXPECT_FALSE(fs::exists("C:/Velmor_Svcmend/utils/BFE_reset.bat"));
+// True only when the file then holds the whole script: whatever else stands there is never to be run.
+TEST_F(ScriptTest, RepairScriptThatCannotBeWrittenWholeFails) {
+    const std::string earlier = CrLf({"@ECHO OFF", "echo an older script"});
+    const std::string script = "C:/Velmor_Svcmend/utils/BFE_reset.bat";
+    enum class Block { FolderGone, NothingCanBeCreated, DiskFillsUp };
+    const struct {
+        const char* description;
+        Block block;
+    } cases[] = {
+        {"the utils folder is gone", Block::FolderGone},
+        {"nothing can be created in the utils folder", Block::NothingCanBeCreated},
+        // The toolkit's write reports success here, leaving a truncated script in place.
+        {"the disk fills up half-way", Block::DiskFillsUp},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        fs::create_directories("C:/Velmor_Svcmend/utils");
+        WriteBytes(script, earlier);
+        std::optional<ImmutableFolder> immutable;
+        std::optional<FileSizeLimit> limit;
+        switch (row.block) {
+            case Block::FolderGone:
+                fs::remove_all("C:/Velmor_Svcmend/utils");
+                break;
+            case Block::NothingCanBeCreated:
+                immutable.emplace("C:/Velmor_Svcmend/utils");
+                break;
+            case Block::DiskFillsUp:
+                limit.emplace(RepairScriptFor("C:").size() / 2);
+                break;
+        }
+        EXPECT_FALSE(WriteRepairScript("C:"));
+    }
 }
 
 TEST_F(ScriptTest, CleanupScriptReplacesEveryEarlierVariant) {
