@@ -1,5 +1,5 @@
-// Runs the command-interpreter stand-in as a child process on small scripts and on the tool's own
-// scripts, each time with a fresh temp folder playing the system drive.
+// Runs the command-interpreter stand-in as a child process on small scripts and on the scripts the
+// tool's own writers produce, each time with a fresh temp folder playing the system drive.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "flow/Scripts.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -228,15 +231,6 @@ TEST_F(CmdStandinTest, InvocationForms) {
     EXPECT_EQ(run({"/C"}).exitCode, 1);
 }
 
-// The tool's scripts as it writes them, with "{drive}" where it puts the system drive.
-std::string toolScript(const char* name) {
-    const std::string text = readFile(fs::path(CMD_STANDIN_FIXTURES) / name);
-    EXPECT_FALSE(text.empty()) << name;
-    EXPECT_EQ(replaceAll(text, "\r\n", "").find('\n'), std::string::npos)
-        << name << " lost its CR LF line ends";
-    return text;
-}
-
 TEST_F(CmdStandinTest, RepairScriptRecordsEveryWindowsCommand) {
     const std::string policy =
         "{drive}\\Velmor_Svcmend\\utils\\setacl32.exe -ignoreerr -on "
@@ -261,9 +255,9 @@ TEST_F(CmdStandinTest, RepairScriptRecordsEveryWindowsCommand) {
         "{drive}\\Velmor_Svcmend\\utils\\system32\\sfc.exe /scanfile={drive}\\Windows\\system32\\bfe.dll",
     };
     writeFile(drive_ / "Velmor_Svcmend/utils/linkd.exe", "x");
+    ASSERT_TRUE(WriteRepairScript(drive_.string()));
 
-    const Outcome result = run(
-        {"/C", writeScript(toolScript("repair_script.bat"), drive_ / "Velmor_Svcmend/repair.bat").string()});
+    const Outcome result = run({"/C", platform::FileName(RepairScriptPath(drive_.string())).ToStdString()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Active code page: 1250\n");
     EXPECT_EQ(transcript(), expected);
@@ -275,18 +269,19 @@ TEST_F(CmdStandinTest, CleanupScriptsRemoveTheToolAndRecordTheRest) {
         "taskkill /f /IM setacl32.exe", "taskkill /f /IM setacl64.exe", "taskkill /f /IM Velmor_Svcmend.exe"};
     std::vector<std::string> withRestart = taskkills;
     withRestart.push_back("shutdown -r -t 1");
-    const std::pair<const char*, std::vector<std::string>> variants[] = {
-        {"cleanup_script.bat", taskkills},
-        {"cleanup_restart_script.bat", withRestart},
+    const std::pair<CleanupVariant, std::vector<std::string>> variants[] = {
+        {CleanupVariant::Plain, taskkills},
+        {CleanupVariant::Restart, withRestart},
     };
-    for (const auto& [fixture, expected] : variants) {
-        SCOPED_TRACE(fixture);
+    for (const auto& [variant, expected] : variants) {
+        SCOPED_TRACE(expected.back());
         fs::remove(root_ / "transcript.txt");
         writeFile(drive_ / "Velmor_Svcmend/utils/system32/sfc.exe", "x");
         writeFile(drive_ / "Velmor_Svcmend/utils/linkd.exe", "x");
         writeFile(drive_ / "Velmor_Svcmend/repair.bat", "x");
         writeFile(drive_ / "info_log.txt", "x");
-        const fs::path script = writeScript(toolScript(fixture), drive_ / "cleanup.bat");
+        ASSERT_TRUE(WriteCleanupScript(drive_.string(), variant));
+        const fs::path script = platform::FileName(CleanupScriptPath(drive_.string())).ToStdString();
 
         const Outcome result = run({"/C", script.string()});
         EXPECT_EQ(result.exitCode, 0) << result.err;
