@@ -5,10 +5,20 @@
 #   LANG            cs_CZ.UTF-8 gives the Czech interface, anything else English
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+
+drive=${SVCMEND_DRIVE:-/tmp/velmor-drive/drive}
+# The scripts name the drive unquoted: a blank would split a line there and aim its other half at
+# another path, and these characters mean something else to the command interpreter.
+case $drive in
+  *[[:space:]\&\|\<\>^%\"]*)
+    echo "run.sh: the drive path '$drive' cannot stand unquoted in a batch line;" \
+      'choose one without blanks and without & | < > ^ % "' >&2
+    exit 2 ;;
+esac
+
 bash "$top/scripts/setup-debian.sh"
 bash "$top/scripts/build.sh"
 
-drive=${SVCMEND_DRIVE:-/tmp/velmor-drive/drive}
 tool="$drive/Velmor_Svcmend"
 mkdir -p "$tool/utils"
 cp "$top/build/Velmor_Svcmend" "$tool/"

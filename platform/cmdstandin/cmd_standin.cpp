@@ -1,6 +1,7 @@
 // Scripts written for the Windows command interpreter are run by this stand-in in tests and in the
 // Linux demo, where no such interpreter exists. It carries out only the file removals and records
-// every Windows command in a transcript instead of running it.
+// every Windows command in a transcript instead of running it. Removals stay inside the folder
+// that plays the system drive: whatever a script aims elsewhere is refused and the refusal recorded.
 
 #include <strings.h>
 
@@ -29,6 +30,8 @@ namespace {
 struct Interpreter {
     bool echo = true;
     std::optional<int> exitCode;
+    fs::path drive;            // canonical; the only folder removals may reach into
+    std::string driveProblem;  // why every removal is refused, if one is
 };
 
 std::string lower(std::string text) {
@@ -129,13 +132,71 @@ long delayMs() {
     return *end == '\0' && ms > 0 ? ms : 0;
 }
 
-// Opened and closed per line so that whoever watches the file sees each command as it comes.
-void record(const std::string& line) {
+// The transcript's file, or nothing when no transcript is kept.
+const char* transcriptFile() {
     const char* log = std::getenv("SVCMEND_CMD_LOG");
-    if (!log || !*log) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs()));
-    if (!(std::ofstream(log, std::ios::app) << line << '\n'))
+    return log && *log ? log : nullptr;
+}
+
+// Opened and closed per line so that whoever watches the file sees each line as it comes.
+void append(const std::string& line) {
+    const char* log = transcriptFile();
+    if (log && !(std::ofstream(log, std::ios::app) << line << '\n'))
         std::cerr << "cmd_standin: cannot append to " << log << '\n';
+}
+
+// A Windows command takes its time, which the delay stands for.
+void record(const std::string& line) {
+    if (!transcriptFile()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs()));
+    append(line);
+}
+
+// Removals may reach only into the drive's own folder; without one they are all refused.
+void useSystemDrive(Interpreter& in) {
+    const std::string value = variable("systemdrive");
+    std::error_code error;
+    in.drive = fs::canonical(value, error);
+    if (value.empty())
+        in.driveProblem = "the system drive is not set";
+    else if (error || !fs::is_directory(in.drive, error))
+        in.driveProblem = "the system drive is not a folder";
+    else if (in.drive == in.drive.root_path())
+        in.driveProblem = "the system drive is the root folder";
+}
+
+// Where removing `target` lands: its folder with every link resolved, then its own name, so that a
+// link goes as itself and is never followed. A last "." or ".." is resolved with the folder. Empty
+// when the folder cannot be resolved: then nothing is there to remove.
+fs::path landing(const fs::path& target) {
+    std::error_code error;
+    fs::path path = fs::absolute(target, error);
+    if (!path.has_filename()) path = path.parent_path();  // "dir/" names dir
+    const fs::path name = path.filename();
+    const bool climbs = name == "." || name == "..";
+    const fs::path folder = fs::canonical(climbs ? path : path.parent_path(), error);
+    if (error) return {};
+    return climbs ? folder : folder / name;
+}
+
+// What a removal of `target` may touch, or nothing when it lies outside the system drive (or is
+// the drive): then the refusal is said and recorded.
+std::optional<fs::path> confined(const Interpreter& in, const std::string& command, const fs::path& target) {
+    const fs::path path = landing(target);
+    std::string refusal = in.driveProblem;
+    if (refusal.empty() && !path.empty()) {
+        const fs::path inner = path.lexically_relative(in.drive);
+        if (inner == ".")
+            refusal = "the system drive itself";
+        else if (inner.empty() || *inner.begin() == "..")
+            refusal = "outside the system drive";
+    }
+    // Where the folder is missing so is the target: named as written, the removal reports it missing.
+    if (refusal.empty()) return path.empty() ? target : path;
+    const std::string line = "refused: " + command + " " + target.string() + ": " + refusal;
+    std::cerr << line << '\n';
+    append(line);
+    return std::nullopt;
 }
 
 void echo(Interpreter& in, const std::string& line, const std::string& args) {
@@ -156,29 +217,34 @@ void exitScript(Interpreter& in, const std::string&, const std::string& args) {
     in.exitCode = rest.empty() ? 0 : std::atoi(rest.front().c_str());
 }
 
-void removeFolder(Interpreter&, const std::string&, const std::string& args) {
+void removeFolder(Interpreter& in, const std::string&, const std::string& args) {
     const Targets t = targets(args);
-    for (const fs::path& path : t.paths) {
+    for (const fs::path& target : t.paths) {
+        const std::optional<fs::path> path = confined(in, "rmdir", target);
+        if (!path) continue;
         std::error_code error;
-        if (!fs::is_directory(path, error)) {
-            std::cerr << (fs::exists(path, error) ? "The directory name is invalid."
-                                                  : "The system cannot find the file specified.")
+        if (!fs::is_directory(*path, error)) {
+            std::cerr << (fs::exists(*path, error) ? "The directory name is invalid."
+                                                   : "The system cannot find the file specified.")
                       << '\n';
             continue;
         }
+        // Neither call follows links: a link goes as itself, and links inside a folder with it.
         if (t.switches.count('s'))
-            fs::remove_all(path, error);
+            fs::remove_all(*path, error);
         else
-            fs::remove(path, error);  // without /S only an empty folder goes, as on Windows
-        if (error) std::cerr << path.string() << ": " << error.message() << '\n';
+            fs::remove(*path, error);  // without /S only an empty folder goes, as on Windows
+        if (error) std::cerr << target.string() << ": " << error.message() << '\n';
     }
 }
 
-void deleteFile(Interpreter&, const std::string&, const std::string& args) {
-    for (const fs::path& path : targets(args).paths) {
+void deleteFile(Interpreter& in, const std::string&, const std::string& args) {
+    for (const fs::path& target : targets(args).paths) {
+        const std::optional<fs::path> path = confined(in, "del", target);
+        if (!path) continue;
         std::error_code error;
-        if (fs::is_directory(path, error) || !fs::remove(path, error))
-            std::cerr << (error ? error.message() : "Could Not Find " + path.string()) << '\n';
+        if (fs::is_directory(*path, error) || !fs::remove(*path, error))
+            std::cerr << (error ? error.message() : "Could Not Find " + target.string()) << '\n';
     }
 }
 
@@ -206,6 +272,7 @@ int main(int argc, char** argv) {
     }
 
     Interpreter in;
+    useSystemDrive(in);
     for (std::string line; !in.exitCode && std::getline(script, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line = dropRedirections(expand(line));

@@ -1,17 +1,21 @@
-// Runs the command-interpreter stand-in as a child process on small scripts and on the tool's own
-// scripts, each time with a fresh temp folder playing the system drive.
+// Runs the command-interpreter stand-in as a child process on small scripts and on the scripts the
+// tool's own writers produce, each time with a fresh temp folder playing the system drive.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "flow/Scripts.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -53,16 +57,22 @@ class CmdStandinTest : public ::testing::Test {
         char pattern[] = "/tmp/cmd_standin_test.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
-        drive_ = root_ / "drive";
-        fs::create_directory(drive_);
-        env_ = {"systemdrive=" + drive_.string(), "COMPUTERNAME=TESTPC",
-                "SVCMEND_CMD_LOG=" + (root_ / "transcript.txt").string()};
+        useDrive(root_ / "drive");
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // "{drive}" in scripts and expectations stands for the temp folder playing the system drive.
+    // The folder playing the system drive, where scripts run as the tool starts them; `systemdrive`
+    // may name another ("{drive}" being this folder, "{root}" the temp folder).
+    void useDrive(const fs::path& folder, const std::string& systemdrive = "{drive}") {
+        drive_ = folder;
+        fs::create_directories(drive_);
+        env_ = {"systemdrive=" + onDrive(systemdrive), "COMPUTERNAME=TESTPC",
+                "SVCMEND_CMD_LOG=" + (root_ / "transcript.txt").string()};
+    }
+
+    // "{drive}" and "{root}" in scripts and expectations stand for those folders.
     std::string onDrive(const std::string& text) const {
-        return replaceAll(text, "{drive}", drive_.string());
+        return replaceAll(replaceAll(text, "{drive}", drive_.string()), "{root}", root_.string());
     }
 
     fs::path writeScript(const std::string& text, const fs::path& path) {
@@ -80,6 +90,7 @@ class CmdStandinTest : public ::testing::Test {
 
         const pid_t pid = fork();
         if (pid == 0) {
+            if (chdir(drive_.c_str()) != 0) _exit(127);
             dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
             dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
             execve(argv[0], argv.data(), envp.data());
@@ -96,8 +107,15 @@ class CmdStandinTest : public ::testing::Test {
 
     std::vector<std::string> transcript() const {
         std::vector<std::string> lines = splitLines(readFile(root_ / "transcript.txt"));
-        for (auto& line : lines) line = replaceAll(line, drive_.string(), "{drive}");
+        for (auto& line : lines)
+            line = replaceAll(replaceAll(line, drive_.string(), "{drive}"), root_.string(), "{root}");
         return lines;
+    }
+
+    // The tool's clean-up script for this drive, as the tool's writer makes it.
+    fs::path writeCleanupScript(CleanupVariant variant) {
+        EXPECT_TRUE(WriteCleanupScript(drive_.string(), variant));
+        return platform::FileName(CleanupScriptPath(drive_.string())).ToStdString();
     }
 
     fs::path root_, drive_;
@@ -228,15 +246,6 @@ TEST_F(CmdStandinTest, InvocationForms) {
     EXPECT_EQ(run({"/C"}).exitCode, 1);
 }
 
-// The tool's scripts as it writes them, with "{drive}" where it puts the system drive.
-std::string toolScript(const char* name) {
-    const std::string text = readFile(fs::path(CMD_STANDIN_FIXTURES) / name);
-    EXPECT_FALSE(text.empty()) << name;
-    EXPECT_EQ(replaceAll(text, "\r\n", "").find('\n'), std::string::npos)
-        << name << " lost its CR LF line ends";
-    return text;
-}
-
 TEST_F(CmdStandinTest, RepairScriptRecordsEveryWindowsCommand) {
     const std::string policy =
         "{drive}\\Velmor_Svcmend\\utils\\setacl32.exe -ignoreerr -on "
@@ -261,9 +270,9 @@ TEST_F(CmdStandinTest, RepairScriptRecordsEveryWindowsCommand) {
         "{drive}\\Velmor_Svcmend\\utils\\system32\\sfc.exe /scanfile={drive}\\Windows\\system32\\bfe.dll",
     };
     writeFile(drive_ / "Velmor_Svcmend/utils/linkd.exe", "x");
+    ASSERT_TRUE(WriteRepairScript(drive_.string()));
 
-    const Outcome result = run(
-        {"/C", writeScript(toolScript("repair_script.bat"), drive_ / "Velmor_Svcmend/repair.bat").string()});
+    const Outcome result = run({"/C", platform::FileName(RepairScriptPath(drive_.string())).ToStdString()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Active code page: 1250\n");
     EXPECT_EQ(transcript(), expected);
@@ -275,18 +284,18 @@ TEST_F(CmdStandinTest, CleanupScriptsRemoveTheToolAndRecordTheRest) {
         "taskkill /f /IM setacl32.exe", "taskkill /f /IM setacl64.exe", "taskkill /f /IM Velmor_Svcmend.exe"};
     std::vector<std::string> withRestart = taskkills;
     withRestart.push_back("shutdown -r -t 1");
-    const std::pair<const char*, std::vector<std::string>> variants[] = {
-        {"cleanup_script.bat", taskkills},
-        {"cleanup_restart_script.bat", withRestart},
+    const std::pair<CleanupVariant, std::vector<std::string>> variants[] = {
+        {CleanupVariant::Plain, taskkills},
+        {CleanupVariant::Restart, withRestart},
     };
-    for (const auto& [fixture, expected] : variants) {
-        SCOPED_TRACE(fixture);
+    for (const auto& [variant, expected] : variants) {
+        SCOPED_TRACE(expected.back());
         fs::remove(root_ / "transcript.txt");
         writeFile(drive_ / "Velmor_Svcmend/utils/system32/sfc.exe", "x");
         writeFile(drive_ / "Velmor_Svcmend/utils/linkd.exe", "x");
         writeFile(drive_ / "Velmor_Svcmend/repair.bat", "x");
         writeFile(drive_ / "info_log.txt", "x");
-        const fs::path script = writeScript(toolScript(fixture), drive_ / "cleanup.bat");
+        const fs::path script = writeCleanupScript(variant);
 
         const Outcome result = run({"/C", script.string()});
         EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -296,5 +305,118 @@ TEST_F(CmdStandinTest, CleanupScriptsRemoveTheToolAndRecordTheRest) {
         EXPECT_EQ(transcript(), expected);
     }
 }
+
+// Removals never reach past the system drive. Beside the drive stands a canary folder "my" (the
+// part before the blank in "my drive"), and the tool folder in the drive holds a link out to it.
+struct ConfinementCase {
+    const char* name;
+    const char* driveFolder;  // in {root}/x, beside the canary
+    std::string systemdrive;
+    std::string script;  // empty: the tool's own clean-up script
+    std::vector<std::string> refusals;
+    std::vector<std::string> gone = {};  // what goes from the drive; the rest of it stays
+};
+
+void PrintTo(const ConfinementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConfinementTest : public CmdStandinTest, public ::testing::WithParamInterface<ConfinementCase> {};
+
+TEST_P(ConfinementTest, RemovesNothingOutsideTheSystemDrive) {
+    const ConfinementCase& c = GetParam();
+    const fs::path canary = root_ / "x/my/sub/keep.txt";
+    writeFile(canary, "x");
+    useDrive(root_ / "x" / c.driveFolder, c.systemdrive);
+    writeFile(drive_ / "Velmor_Svcmend/utils/linkd.exe", "x");
+    writeFile(drive_ / "info_log.txt", "x");
+    fs::create_directory_symlink(root_ / "x/my", drive_ / "Velmor_Svcmend/out");
+
+    const Outcome result = c.script.empty() ? run({"/C", writeCleanupScript(CleanupVariant::Plain).string()})
+                                            : runScript(c.script);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::exists(canary));
+
+    std::vector<std::string> refusals = transcript();
+    refusals.erase(std::remove_if(refusals.begin(), refusals.end(),
+                                  [](const std::string& line) { return line.rfind("refused: ", 0) != 0; }),
+                   refusals.end());
+    EXPECT_EQ(refusals, c.refusals);
+    for (const std::string& refusal : c.refusals)
+        EXPECT_NE(result.err.find(onDrive(refusal)), std::string::npos) << refusal << " not said in\n"
+                                                                        << result.err;
+
+    for (const std::string item : {"Velmor_Svcmend/utils/linkd.exe", "Velmor_Svcmend/out", "info_log.txt"}) {
+        const bool removed = std::any_of(c.gone.begin(), c.gone.end(),
+                                         [&](const std::string& gone) { return item.rfind(gone, 0) == 0; });
+        EXPECT_EQ(fs::exists(fs::symlink_status(drive_ / item)), !removed) << item;
+    }
+}
+
+const std::string kOutOfReach = "rmdir /Q /S {root}\\x\\my\\sub\ndel /Q /F {root}\\x\\my\\sub\\keep.txt\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, ConfinementTest,
+    ::testing::Values(
+        ConfinementCase{"BlankInDrivePath",
+                        "my drive",
+                        "{drive}",
+                        "",
+                        {"refused: rmdir {root}/x/my: outside the system drive",
+                         "refused: del {root}/x/my: outside the system drive"}},
+        ConfinementCase{
+            "ClimbingOut",
+            "drive",
+            "{drive}",
+            "rmdir /Q /S %systemdrive%\\..\\my\\sub\nrd /s /q ..\\my\n"
+            "del /Q /F %systemdrive%\\Velmor_Svcmend\\..\\..\\my\\sub\\keep.txt\n",
+            {"refused: rmdir {drive}/../my/sub: outside the system drive",
+             "refused: rmdir ../my: outside the system drive",
+             "refused: del {drive}/Velmor_Svcmend/../../my/sub/keep.txt: outside the system drive"}},
+        ConfinementCase{"ThroughALinkOut",
+                        "drive",
+                        "{drive}",
+                        "rmdir /Q /S %systemdrive%\\Velmor_Svcmend\\out\\sub\n"
+                        "del /Q /F %systemdrive%\\Velmor_Svcmend\\out\\sub\\keep.txt\n",
+                        {"refused: rmdir {drive}/Velmor_Svcmend/out/sub: outside the system drive",
+                         "refused: del {drive}/Velmor_Svcmend/out/sub/keep.txt: outside the system drive"}},
+        ConfinementCase{"ALinkOutGoesAsALink",
+                        "drive",
+                        "{drive}",
+                        "rmdir /Q /S %systemdrive%\\Velmor_Svcmend\\out\n",
+                        {},
+                        {"Velmor_Svcmend/out"}},
+        ConfinementCase{"TheDriveItself",
+                        "drive",
+                        "{drive}",
+                        "rmdir /Q /S %systemdrive%\nrmdir /Q /S %systemdrive%\\Velmor_Svcmend\\..\n",
+                        {"refused: rmdir {drive}: the system drive itself",
+                         "refused: rmdir {drive}/Velmor_Svcmend/..: the system drive itself"}},
+        ConfinementCase{"NoSystemDrive",
+                        "drive",
+                        "",
+                        kOutOfReach,
+                        {"refused: rmdir {root}/x/my/sub: the system drive is not set",
+                         "refused: del {root}/x/my/sub/keep.txt: the system drive is not set"}},
+        ConfinementCase{"RootAsSystemDrive",
+                        "drive",
+                        "/",
+                        kOutOfReach,
+                        {"refused: rmdir {root}/x/my/sub: the system drive is the root folder",
+                         "refused: del {root}/x/my/sub/keep.txt: the system drive is the root folder"}},
+        ConfinementCase{"MissingSystemDrive",
+                        "drive",
+                        "{root}/x/gone",
+                        kOutOfReach,
+                        {"refused: rmdir {root}/x/my/sub: the system drive is not a folder",
+                         "refused: del {root}/x/my/sub/keep.txt: the system drive is not a folder"}},
+        ConfinementCase{"InsideTheDrive", "drive", "{drive}", "", {}, {"Velmor_Svcmend", "info_log.txt"}},
+        ConfinementCase{"RelativeInsideTheDrive",
+                        "drive",
+                        "{drive}",
+                        "rmdir /Q /S Velmor_Svcmend\\utils\ndel /Q /F info_log.txt\n",
+                        {},
+                        {"Velmor_Svcmend/utils", "info_log.txt"}}),
+    [](const ::testing::TestParamInfo<ConfinementCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,12 +6,38 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <thread>
+
+namespace {
+
+// Processes other than this one whose environment holds `entry` exactly.
+std::vector<pid_t> ProcessesWith(const std::string& entry) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (pid == getpid()) continue;
+        std::ifstream environment(it->path() / "environ", std::ios::binary);
+        for (std::string variable; std::getline(environment, variable, '\0');) {
+            if (variable == entry) {
+                found.push_back(pid);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
 
 ToolProcess::ToolProcess(const StandInDrive& drive, const std::vector<std::string>& environment,
                          const std::vector<std::string>& arguments) {
     const fs::path executable = drive.InstallExecutable();
+    m_transcriptEntry = "SVCMEND_CMD_LOG=" + drive.Transcript().string();
     m_pid = fork();
     if (m_pid < 0) throw std::runtime_error("fork failed");
     if (m_pid == 0) {
@@ -34,6 +60,17 @@ ToolProcess::~ToolProcess() {
     if (!WaitForExit(std::chrono::milliseconds(0))) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
+    }
+    // The interpreters the tool started outlive it, perhaps still sleeping on their delay, and
+    // would go on writing into a drive the test is about to remove. They carry the transcript
+    // this process gave the tool; killed, they vanish from that search (a zombie shows no
+    // environment), which is waited for within bounds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (auto left = ProcessesWith(m_transcriptEntry);
+         !left.empty() && std::chrono::steady_clock::now() < deadline;
+         left = ProcessesWith(m_transcriptEntry)) {
+        for (const pid_t pid : left) kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 

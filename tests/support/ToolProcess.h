@@ -16,7 +16,7 @@ class ToolProcess {
     // `environment` entries are "NAME=VALUE" and come on top of the test's own environment.
     explicit ToolProcess(const StandInDrive& drive, const std::vector<std::string>& environment = {},
                          const std::vector<std::string>& arguments = {});
-    ~ToolProcess();  // ends the process if it is still there
+    ~ToolProcess();  // ends the process if it is still there, and the interpreters it started
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
 
@@ -28,4 +28,5 @@ class ToolProcess {
   private:
     pid_t m_pid = -1;
     std::optional<int> m_exitCode;
+    std::string m_transcriptEntry;  // "SVCMEND_CMD_LOG=...", unique to the test's drive
 };
