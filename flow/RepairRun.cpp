@@ -91,9 +91,11 @@ bool Velmor_SvcmendFrm::WriteRepairScriptWhole(const wxString& drive) {
 }
 
 void Velmor_SvcmendFrm::PulseOnce() {
-    wxWindowDC dc(WxPanel11);
     RunClock::TimePoint due = m_clock->Now();
     for (const PulseStep& step : kPulse) {
+        // A context per step: on GTK one made before the box just shown is on screen draws nothing
+        // for as long as it lives, which would leave the first cycle unseen.
+        wxWindowDC dc(WxPanel11);
         const wxColour colour(step.red, step.green, step.blue);
         dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
         dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));

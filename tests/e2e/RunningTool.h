@@ -31,22 +31,19 @@ class RunningTool {
         return x.WaitForPixel(origin.x + point.x, origin.y + point.y, wanted, timeout);
     }
 
-    // The whole client area once its painting has settled: two looks 150 ms apart agree.
-    std::string SettledWindow() {
-        const auto take = [&] { return x.Snapshot(origin.x, origin.y, 670, 441); };
-        std::string last = take();
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        for (;;) {
-            std::this_thread::sleep_for(150ms);
-            std::string now = take();
-            if (now == last || std::chrono::steady_clock::now() >= end) return now;
-            last = std::move(now);
-        }
+    // The bar pulses: it reaches the cycle's teal peak, then moves on from it.
+    bool SeesThePulse() {
+        const auto notPeak = [](const XDisplay::Rgb& rgb) { return !IsPulsePeak(rgb); };
+        return WaitForPixel(at::kPulseBar, IsPulsePeak, 5s) && WaitForPixel(at::kPulseBar, notPeak, 5s);
     }
 
+    // The log's bytes, or "(none)" while there is no log, also in the moment the tool replaces it.
     std::string PhaseLog() const {
-        std::error_code error;
-        return fs::exists(drive.PhaseLog(), error) ? ReadBytes(drive.PhaseLog()) : std::string("(none)");
+        try {
+            return ReadBytes(drive.PhaseLog());
+        } catch (const std::exception&) {
+            return "(none)";
+        }
     }
     bool WaitForPhaseLog(const std::string& bytes, std::chrono::milliseconds timeout) const {
         const auto end = std::chrono::steady_clock::now() + timeout;

@@ -14,6 +14,9 @@ void Accept(RunningTool& tool) {
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
 }
 
+// Inside the description box but outside the work-in-progress box, and over the licence view.
+constexpr ClientPoint kBesideTheBoxes{120, 300};
+
 }  // namespace
 
 TEST(HurriedUser, DoubleClickOnContinueStartsOneRepair) {
@@ -40,7 +43,7 @@ TEST(HurriedUser, QuickCloseAndNoDuringThePulseKeepTheRunGoing) {
     Accept(tool);
     tool.Click(at::kContinue);
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Three\r\n", 5s));
-    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    ASSERT_TRUE(tool.SeesThePulse());
 
     for (int i = 0; i < 20; ++i) {
         tool.Click(at::kClose);
@@ -49,24 +52,27 @@ TEST(HurriedUser, QuickCloseAndNoDuringThePulseKeepTheRunGoing) {
     // The log still names the work in progress, its box is back and the bar goes on pulsing.
     EXPECT_EQ(tool.PhaseLog(), "Phase: Three\r\n");
     EXPECT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s));
-    EXPECT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    EXPECT_TRUE(tool.SeesThePulse());
     EXPECT_FALSE(tool.process.WaitForExit(0ms));
 }
 
+// A second press of the close button finds the quit box already up: nothing changes, and No still
+// finds the work in progress alone. What the press did is looked at only once No has shown, which
+// the tool handles after it: the outcome does not hang on how soon the screen is looked at.
 TEST(HurriedUser, CloseButtonOverTheQuitBoxChangesNothing) {
     RunningTool tool({"SVCMEND_CMD_DELAY_MS=1000"});
     Accept(tool);
     tool.Click(at::kContinue);
-    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    ASSERT_TRUE(tool.SeesThePulse());
     tool.Click(at::kClose);
     ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
-    const std::string before = tool.SettledWindow();
 
     tool.Click(at::kClose);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(tool.SettledWindow(), before);
-    EXPECT_EQ(tool.PhaseLog(), "Phase: Three\r\n");
-
     tool.Click(at::kNo);
-    EXPECT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s));
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s)) << "No should find the work in progress";
+    EXPECT_TRUE(tool.SeesThePulse());
+    EXPECT_EQ(tool.PhaseLog(), "Phase: Three\r\n");
+    // Nothing else came up meanwhile: no description box beside the work, no agreement screen.
+    EXPECT_EQ(tool.Pixel(kBesideTheBoxes), colour::kWindow);
+    EXPECT_EQ(tool.Pixel(at::kDecline), colour::kBottomBar);
 }

@@ -1,8 +1,11 @@
 // The repair run as a user goes through it: the real tool, the stand-in interpreter running both
 // scripts, clicks with the pointer, and what ends up on disk.
-#include <set>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "e2e/RunningTool.h"
+#include "support/BlockedWrites.h"
 #include "support/ExpectedScripts.h"
 
 namespace {
@@ -37,6 +40,40 @@ void StartRepair(RunningTool& tool) {
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Three\r\n", 5s));
 }
 
+// Distinct successive pictures of the seconds label while the tool runs, from the countdown box's
+// appearance to the process's end. Only pictures of a label count: the box body with white
+// figures on it.
+// Distinct successive pictures of the seconds label while the tool runs, up to the process's end.
+// Only pictures of a label count: the box body with white figures on it.
+std::vector<std::vector<XDisplay::Rgb>> CountdownLabels(RunningTool& tool, std::optional<int>& exit) {
+    const auto isLabel = [](const std::vector<XDisplay::Rgb>& picture) {
+        const auto white = [](const XDisplay::Rgb& rgb) {
+            return rgb.red > 200 && rgb.green > 200 && rgb.blue > 200;
+        };
+        return std::find(picture.begin(), picture.end(), colour::kBoxBody) != picture.end() &&
+               std::find_if(picture.begin(), picture.end(), white) != picture.end();
+    };
+    std::vector<std::vector<XDisplay::Rgb>> labels;
+    const auto end = std::chrono::steady_clock::now() + 25s;
+    while (!(exit = tool.process.WaitForExit(100ms)) && std::chrono::steady_clock::now() < end) {
+        const auto picture = tool.x.Colours(tool.origin.x + at::kCountdownLabel.x,
+                                            tool.origin.y + at::kCountdownLabel.y, 18, 17);
+        if (isLabel(picture) && (labels.empty() || labels.back() != picture)) labels.push_back(picture);
+    }
+    return labels;
+}
+
+// The title of the first error message on the screen within `timeout`; empty when none came.
+std::string WaitForErrorMessage(RunningTool& tool, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        for (const std::string& title : tool.x.Titles())
+            if (title.find("Error") != std::string::npos) return title;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return "";
+}
+
 // The clean-up script ends with the phase log's deletion, or with the restart request after it.
 void WaitForCleanup(RunningTool& tool, const std::string& lastLine) {
     const auto end = std::chrono::steady_clock::now() + 10s;
@@ -52,21 +89,17 @@ TEST(RepairRun, RepairsCountsDownAndRestarts) {
     RunningTool tool({"SVCMEND_CMD_DELAY_MS=300"});
     const std::string d = tool.drive.drive.string();
     StartRepair(tool);
-    EXPECT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s)) << "the pulse bar never lit";
+    EXPECT_TRUE(tool.SeesThePulse()) << "the bar should pulse while the repair runs";
 
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 20s));
     EXPECT_EQ(ReadBytes(tool.drive.RepairScript()), RepairScriptFor(d));
     EXPECT_EQ(tool.Transcript(), ExpectedRepairTranscript(d));
 
-    // Fifteen label changes, from 14 down to 0, about a second apart.
-    std::set<std::string> labels;
+    // "15" down to "1", a second each; "0" is followed at once by the clean-up and never drawn.
     std::optional<int> exit;
-    const auto end = std::chrono::steady_clock::now() + 25s;
-    while (!(exit = tool.process.WaitForExit(100ms)) && std::chrono::steady_clock::now() < end)
-        labels.insert(tool.x.Snapshot(tool.origin.x + at::kCountdownLabel.x,
-                                      tool.origin.y + at::kCountdownLabel.y, 18, 17));
+    const auto labels = CountdownLabels(tool, exit);
     ASSERT_EQ(exit, 0);
-    EXPECT_GE(labels.size(), 14u) << "the countdown label should have shown 15 down to 1 at least";
+    EXPECT_EQ(labels.size(), 15u);
 
     WaitForCleanup(tool, "shutdown -r -t 1\n");
     EXPECT_EQ(tool.Transcript(), ExpectedRepairTranscript(d) + kCleanupTranscript + "shutdown -r -t 1\n");
@@ -79,7 +112,7 @@ TEST(RepairRun, YesDuringThePulseCleansUpWithoutRestart) {
     RunningTool tool({"SVCMEND_CMD_DELAY_MS=1500"});
     const std::string d = tool.drive.drive.string();
     StartRepair(tool);
-    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    ASSERT_TRUE(tool.SeesThePulse());
 
     tool.Click(at::kClose);
     ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
@@ -114,7 +147,7 @@ TEST(RepairRun, RepairEndingUnderTheQuitBoxLeadsToTheCountdown) {
     RunningTool tool({"SVCMEND_CMD_DELAY_MS=500"});
     const std::string d = tool.drive.drive.string();
     StartRepair(tool);
-    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    ASSERT_TRUE(tool.SeesThePulse());
     tool.Click(at::kClose);
     ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
 
@@ -126,32 +159,65 @@ TEST(RepairRun, RepairEndingUnderTheQuitBoxLeadsToTheCountdown) {
     EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, false));
 }
 
-// A repair that cannot be written or started is reported and undone: no countdown, no restart.
-TEST(RepairRun, FailedStartReturnsToTheDescription) {
+// The quit box over the countdown: Yes drops the restart, and a countdown left to run out under the
+// box restarts all the same.
+TEST(RepairRun, QuitBoxOverTheCountdown) {
     const struct {
         const char* name;
-        std::vector<std::string> environment;
-        bool removeUtils;
-    } rows[] = {
-        {"no interpreter", {"COMSPEC=/nonexistent/cmd"}, false},
-        {"script cannot be written", {}, true},
-    };
+        bool pressYes;
+    } rows[] = {{"Yes", true}, {"neither Yes nor No", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        RunningTool tool(row.environment);
-        if (row.removeUtils) fs::remove_all(tool.drive.tool / "utils");
+        RunningTool tool;
+        const std::string d = tool.drive.drive.string();
+        StartRepair(tool);
+        ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 10s));
+        ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s));
+        tool.Click(at::kClose);
+        ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
+        if (row.pressYes) tool.Click(at::kYes);
+
+        ASSERT_EQ(tool.process.WaitForExit(row.pressYes ? 5s : 20s), 0);
+        EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, !row.pressYes));
+        WaitForCleanup(tool, row.pressYes ? kCleanupTranscript : kCleanupTranscript + "shutdown -r -t 1\n");
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(tool.Transcript(), ExpectedRepairTranscript(d) + kCleanupTranscript +
+                                         (row.pressYes ? "" : "shutdown -r -t 1\n"));
+    }
+}
+
+// A repair that cannot be written or started is reported and undone: no countdown, no restart, and
+// an older script at the path is never run in its place.
+TEST(RepairRun, FailedStartReturnsToTheDescription) {
+    enum class Obstacle { NoInterpreter, NoUtilsFolder, OlderScriptHeld };
+    const struct {
+        const char* name;
+        Obstacle obstacle;
+    } rows[] = {
+        {"no interpreter", Obstacle::NoInterpreter},
+        {"no folder to write the script into", Obstacle::NoUtilsFolder},
+        {"an older script that cannot be replaced", Obstacle::OlderScriptHeld},
+    };
+    const std::string olderScript = CrLf({"@ECHO OFF", "older-script-ran", "exit"});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunningTool tool(row.obstacle == Obstacle::NoInterpreter
+                             ? std::vector<std::string>{"COMSPEC=/nonexistent/cmd"}
+                             : std::vector<std::string>{});
+        const fs::path utils = tool.drive.tool / "utils";
+        std::optional<ImmutableFolder> held;
+        if (row.obstacle == Obstacle::NoUtilsFolder) fs::remove_all(utils);
+        if (row.obstacle == Obstacle::OlderScriptHeld) {
+            WriteBytes(tool.drive.RepairScript(), olderScript);
+            held.emplace(utils);
+        }
         tool.Click(at::kAccept);
         ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
         tool.Click(at::kContinue);
 
-        unsigned long dialog = 0;
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (!dialog && std::chrono::steady_clock::now() < end) {
-            for (const std::string& title : tool.x.Titles())
-                if (title.find("Error") != std::string::npos) dialog = tool.x.WaitForWindow(title, 1s);
-            std::this_thread::sleep_for(20ms);
-        }
-        ASSERT_NE(dialog, 0u) << "an error message should be up";
+        const std::string error = WaitForErrorMessage(tool, 5s);
+        ASSERT_NE(error, "") << "an error message should be up";
+        const unsigned long dialog = tool.x.WaitForWindow(error, 1s);
         EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
         tool.x.RequestClose(dialog);
         // The description box is back over the licence view.
@@ -161,9 +227,46 @@ TEST(RepairRun, FailedStartReturnsToTheDescription) {
         EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
         EXPECT_EQ(tool.Transcript(), "");
         EXPECT_FALSE(fs::exists(tool.drive.CleanupScript()));
+        if (row.obstacle == Obstacle::OlderScriptHeld)
+            EXPECT_EQ(ReadBytes(tool.drive.RepairScript()), olderScript);
+        held.reset();
         tool.x.RequestClose(tool.window);
         EXPECT_EQ(tool.process.WaitForExit(5s), 0);
     }
+}
+
+// The phase log cannot be replaced once the run has begun (the drive's root held): the user is told
+// once, and the run still leads from screen to screen.
+TEST(RepairRun, LogThatCannotBeWrittenDuringTheRunIsToldOnce) {
+    RunningTool tool({"SVCMEND_CMD_DELAY_MS=300"});
+    const std::string d = tool.drive.drive.string();
+    tool.Click(at::kAccept);
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+    std::optional<ImmutableFolder> held(tool.drive.drive);
+    tool.Click(at::kContinue);
+
+    const std::string error = WaitForErrorMessage(tool, 5s);
+    ASSERT_NE(error, "") << "the log's failure should be told";
+    tool.x.RequestClose(tool.x.WaitForWindow(error, 1s));
+    ASSERT_TRUE(tool.SeesThePulse());
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s)) << "the quit box over the work";
+    tool.Click(at::kNo);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsBoxBody, 5s)) << "the work in progress again";
+
+    // The countdown comes without a second message, though its marker cannot be written either.
+    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 20s));
+    EXPECT_EQ(WaitForErrorMessage(tool, 1s), "");
+    EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
+    tool.Click(at::kNo);
+    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s)) << "the countdown again";
+
+    held.reset();  // so that the clean-up script can be written
+    tool.Click(at::kCancel);
+    ASSERT_EQ(tool.process.WaitForExit(5s), 0);
+    EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, false));
 }
 
 // Alt+F4 while the repair runs or counts down has no visible effect: the run goes on to its end.
@@ -171,7 +274,7 @@ TEST(RepairRun, CloseRequestDuringTheRunChangesNothing) {
     RunningTool tool({"SVCMEND_CMD_DELAY_MS=300"});
     const std::string d = tool.drive.drive.string();
     StartRepair(tool);
-    ASSERT_TRUE(tool.WaitForPixel(at::kPulseBar, IsLitBar, 5s));
+    ASSERT_TRUE(tool.SeesThePulse());
     tool.x.RequestClose(tool.window);
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 20s)) << "the repair should go on";
     ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s)) << "the countdown box should show";

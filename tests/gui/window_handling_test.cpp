@@ -1,5 +1,6 @@
-// Minimising without a window manager: the request goes nowhere, so what must hold is that the
-// window, its screen and the phase log stay as they were.
+// Minimising without a window manager: the window asks the root window to iconify it, as a window
+// manager expects; nobody acts on the request, so the window, its screen and the phase log stay as
+// they were.
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -28,7 +29,7 @@ const MinimiseCase kCases[] = {
 
 class MinimiseTest : public WindowTest, public testing::WithParamInterface<MinimiseCase> {};
 
-TEST_P(MinimiseTest, LeavesWindowAndScreenAsTheyWere) {
+TEST_P(MinimiseTest, AsksToBeIconifiedLeavingTheScreenAsItWas) {
     const MinimiseCase& row = GetParam();
     WriteBytes(drive.PhaseLog(), row.log);
     window->WxPanel1->Show(row.agreement);
@@ -38,13 +39,17 @@ TEST_P(MinimiseTest, LeavesWindowAndScreenAsTheyWere) {
     window->WxPanel6->Show(row.description);
     Pump();
     const wxPoint position = window->GetScreenPosition();
+    XDisplay display;
+    const unsigned long ours = display.WaitForWindow("Velmor Svcmend", std::chrono::seconds(5));
+    ASSERT_NE(ours, 0u);
+    display.WatchRootRequests();
 
     Click(window->WxBitmapButton1);
-    Pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(PumpUntil([&] { return display.WaitForIconifyRequest(ours, std::chrono::milliseconds(0)); }))
+        << "the window did not ask to be iconified";
 
     EXPECT_TRUE(window->IsShown());
     EXPECT_EQ(window->GetScreenPosition(), position);
-    XDisplay display;
     const auto titles = display.Titles();
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Velmor Svcmend"), titles.end())
         << "the window is still mapped";

@@ -27,7 +27,9 @@ constexpr ClientPoint kCountdownLabel{266, 254};  // top left of the seconds, 18
 namespace colour {
 constexpr XDisplay::Rgb kWindow{49, 53, 66};
 constexpr XDisplay::Rgb kQuitBoxBody{39, 43, 59};
+constexpr XDisplay::Rgb kBottomBar{39, 43, 59};
 constexpr XDisplay::Rgb kBoxBody{39, 43, 57};
+constexpr XDisplay::Rgb kPulsePeak{25, 142, 123};  // the teal the bar holds for a second each cycle
 }  // namespace colour
 
 inline bool IsQuitBoxBody(const XDisplay::Rgb& rgb) {
@@ -36,8 +38,8 @@ inline bool IsQuitBoxBody(const XDisplay::Rgb& rgb) {
 inline bool IsBoxBody(const XDisplay::Rgb& rgb) {
     return rgb == colour::kBoxBody;
 }
-inline bool IsLitBar(const XDisplay::Rgb& rgb) {
-    return !(rgb == colour::kBoxBody);
+inline bool IsPulsePeak(const XDisplay::Rgb& rgb) {
+    return rgb == colour::kPulsePeak;
 }
 inline bool IsCancelFace(const XDisplay::Rgb& rgb) {
     return rgb.red > 200 && rgb.green > 200 && rgb.blue > 200;

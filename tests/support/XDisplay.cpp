@@ -107,6 +107,16 @@ std::string XDisplay::Snapshot(int x, int y, int width, int height) {
     return bytes;
 }
 
+std::vector<XDisplay::Rgb> XDisplay::Colours(int x, int y, int width, int height) {
+    const std::string bytes = Snapshot(x, y, width, height);
+    std::vector<Rgb> colours;
+    // Each pixel as the server holds it at depth 24: blue, green, red.
+    for (size_t at = 0; at + 3 <= bytes.size(); at += 3)
+        colours.push_back({static_cast<unsigned char>(bytes[at + 2]),
+                           static_cast<unsigned char>(bytes[at + 1]), static_cast<unsigned char>(bytes[at])});
+    return colours;
+}
+
 bool XDisplay::WaitForPixel(int x, int y, bool (*wanted)(const Rgb&), std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
@@ -154,4 +164,23 @@ void XDisplay::Click(int x, int y, unsigned button) {
 
 std::ostream& operator<<(std::ostream& out, const XDisplay::Rgb& rgb) {
     return out << "(" << rgb.red << "," << rgb.green << "," << rgb.blue << ")";
+}
+
+void XDisplay::WatchRootRequests() {
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    XSync(m_display, False);
+}
+
+bool XDisplay::WaitForIconifyRequest(unsigned long window, std::chrono::milliseconds timeout) {
+    const Atom changeState = XInternAtom(m_display, "WM_CHANGE_STATE", False);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        XEvent event;
+        while (XCheckTypedEvent(m_display, ClientMessage, &event))
+            if (event.xclient.window == window && event.xclient.message_type == changeState &&
+                event.xclient.data.l[0] == IconicState)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }

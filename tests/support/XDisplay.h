@@ -32,7 +32,15 @@ class XDisplay {
     Rgb Pixel(int x, int y);
     // The pixels of a screen rectangle as bytes, to tell whether what it shows has changed.
     std::string Snapshot(int x, int y, int width, int height);
+    // The colours of a screen rectangle, row by row.
+    std::vector<Rgb> Colours(int x, int y, int width, int height);
     bool WaitForPixel(int x, int y, bool (*wanted)(const Rgb&), std::chrono::milliseconds timeout);
+
+    // From now on, notes the requests that clients send to the root window for a window manager.
+    void WatchRootRequests();
+    // Whether `window` has asked to be iconified (WM_CHANGE_STATE to the iconic state) since the
+    // watch began, waiting for the request up to `timeout`.
+    bool WaitForIconifyRequest(unsigned long window, std::chrono::milliseconds timeout);
 
     // What a window manager sends on Alt+F4: WM_DELETE_WINDOW.
     void RequestClose(unsigned long window);
