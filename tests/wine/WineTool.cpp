@@ -3,25 +3,8 @@
 #include <signal.h>
 
 #include <stdexcept>
-#include <thread>
 
 #include "support/Files.h"
-
-namespace {
-
-constexpr std::chrono::milliseconds kPoll{20};
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-}
-
-}  // namespace
 
 WineTool::WineTool(const std::vector<std::string>& environment)
     : prefix(WinePrefix::Current()), drive(prefix.DriveC()), tool(drive / "Velmor_Svcmend") {
@@ -85,6 +68,10 @@ void WineTool::Click(ClientPoint point) {
 
 XDisplay::Rgb WineTool::Pixel(ClientPoint point) {
     return x.Pixel(client.x + point.x, client.y + point.y);
+}
+
+std::vector<XDisplay::Rgb> WineTool::Pixels(int left, int top, int width, int height) {
+    return x.Pixels(client.x + left, client.y + top, width, height);
 }
 
 bool WineTool::WaitForPixel(ClientPoint point, const XDisplay::Rgb& wanted,

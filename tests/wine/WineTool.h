@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/WindowPoints.h"
@@ -12,6 +13,17 @@
 #include "wine/WinePrefix.h"
 
 using namespace std::chrono_literals;
+
+// Polls `condition` until it holds or `timeout` has passed; whether it held.
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
 
 // The Windows executable installed on drive C: of the run's Wine prefix, as C:\Velmor_Svcmend with its
 // pictures and licence pages, started from that folder with `wine`, its window found on the screen.
@@ -26,6 +38,7 @@ class WineTool {
 
     void Click(ClientPoint point);
     XDisplay::Rgb Pixel(ClientPoint point);
+    std::vector<XDisplay::Rgb> Pixels(int x, int y, int width, int height);  // client coordinates, by rows
     bool WaitForPixel(ClientPoint point, const XDisplay::Rgb& wanted, std::chrono::milliseconds timeout);
     std::string Snapshot(int x, int y, int width, int height);  // client coordinates
 
