@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include "support/Files.h"
@@ -91,8 +92,33 @@ std::string WineTool::PhaseLog() const {
     }
 }
 
-bool WineTool::WaitForPhaseLog(const std::string& bytes, std::chrono::milliseconds timeout) const {
-    return WaitFor([&] { return PhaseLog() == bytes; }, timeout);
+::testing::AssertionResult WineTool::WaitForPhaseLog(const std::string& bytes,
+                                                     std::chrono::milliseconds timeout) const {
+    if (WaitFor([&] { return PhaseLog() == bytes; }, timeout)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the phase log holds " << ::testing::PrintToString(PhaseLog())
+                                         << ", not " << ::testing::PrintToString(bytes) << "\n"
+                                         << Situation();
+}
+
+std::string WineTool::MessageTexts(const std::string& title) const {
+    const std::string all = prefix.Output({SVCMEND_WINDOW_TEXTS, "Velmor_Svcmend.exe"}, 30s);
+    if (title.empty()) return all;
+    std::istringstream lines(all);
+    std::string texts;
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) != 0) inside = line == title;
+        if (inside) texts += line + "\n";
+    }
+    return texts;
+}
+
+std::string WineTool::Situation() const {
+    std::string situation = "processes of the prefix:\n";
+    for (const WinePrefix::Process& process : prefix.Processes())
+        situation += "  " + std::to_string(process.pid) + " " + process.commandLine + "\n";
+    const std::string texts = MessageTexts();
+    return situation + "windows of the tool:\n" + (texts.empty() ? "  none\n" : texts);
 }
 
 std::optional<int> WineTool::WaitForExit(std::chrono::milliseconds timeout) {

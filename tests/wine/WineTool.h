@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -44,7 +45,15 @@ class WineTool {
 
     // The phase log's bytes, "(none)" while there is no log.
     std::string PhaseLog() const;
-    bool WaitForPhaseLog(const std::string& bytes, std::chrono::milliseconds timeout) const;
+    // A failure tells what the log held and what ran and showed meanwhile.
+    ::testing::AssertionResult WaitForPhaseLog(const std::string& bytes,
+                                               std::chrono::milliseconds timeout) const;
+
+    // The title of each visible window of the tool, followed by its visible controls' texts as
+    // "  <class>: <text>" lines: what a message box says. With a title, only that window's lines.
+    std::string MessageTexts(const std::string& title = "") const;
+    // The processes of the prefix and the tool's windows' texts, for a failure message.
+    std::string Situation() const;
 
     // The exit code of the `wine` process once it has ended within `timeout`.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
