@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs what building, running and testing the tool need on Debian 12, and the locales the
 # language tests use. Safe to run again: it does nothing when everything is there.
-#   --wine   also Wine, to test the Windows build
+#   --wine   also Wine, to test the Windows build, and icoutils, to read its resources
 set -euo pipefail
 
 packages=(
@@ -11,7 +11,7 @@ packages=(
   xvfb xauth libx11-dev libxtst-dev
   locales fonts-dejavu-core
 )
-[ "${1:-}" = --wine ] && packages+=(wine wine64)
+[ "${1:-}" = --wine ] && packages+=(wine wine64 icoutils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

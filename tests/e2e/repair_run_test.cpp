@@ -56,7 +56,7 @@ std::vector<std::vector<XDisplay::Rgb>> CountdownLabels(RunningTool& tool, std::
     std::vector<std::vector<XDisplay::Rgb>> labels;
     const auto end = std::chrono::steady_clock::now() + 25s;
     while (!(exit = tool.process.WaitForExit(100ms)) && std::chrono::steady_clock::now() < end) {
-        const auto picture = tool.x.Colours(tool.origin.x + at::kCountdownLabel.x,
+        const auto picture = tool.x.Pixels(tool.origin.x + at::kCountdownLabel.x,
                                             tool.origin.y + at::kCountdownLabel.y, 18, 17);
         if (isLabel(picture) && (labels.empty() || labels.back() != picture)) labels.push_back(picture);
     }

@@ -107,14 +107,18 @@ std::string XDisplay::Snapshot(int x, int y, int width, int height) {
     return bytes;
 }
 
-std::vector<XDisplay::Rgb> XDisplay::Colours(int x, int y, int width, int height) {
-    const std::string bytes = Snapshot(x, y, width, height);
-    std::vector<Rgb> colours;
-    // Each pixel as the server holds it at depth 24: blue, green, red.
-    for (size_t at = 0; at + 3 <= bytes.size(); at += 3)
-        colours.push_back({static_cast<unsigned char>(bytes[at + 2]),
-                           static_cast<unsigned char>(bytes[at + 1]), static_cast<unsigned char>(bytes[at])});
-    return colours;
+std::vector<XDisplay::Rgb> XDisplay::Pixels(int x, int y, int width, int height) {
+    XImage* image =
+        XGetImage(m_display, DefaultRootWindow(m_display), x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) throw std::runtime_error("XGetImage failed");
+    std::vector<Rgb> pixels;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            pixels.push_back({int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)});
+        }
+    XDestroyImage(image);
+    return pixels;
 }
 
 bool XDisplay::WaitForPixel(int x, int y, bool (*wanted)(const Rgb&), std::chrono::milliseconds timeout) {

@@ -30,10 +30,10 @@ class XDisplay {
     Rect Geometry(unsigned long window);
 
     Rgb Pixel(int x, int y);
+    // The pixels of a screen rectangle, row by row.
+    std::vector<Rgb> Pixels(int x, int y, int width, int height);
     // The pixels of a screen rectangle as bytes, to tell whether what it shows has changed.
     std::string Snapshot(int x, int y, int width, int height);
-    // The colours of a screen rectangle, row by row.
-    std::vector<Rgb> Colours(int x, int y, int width, int height);
     bool WaitForPixel(int x, int y, bool (*wanted)(const Rgb&), std::chrono::milliseconds timeout);
 
     // From now on, notes the requests that clients send to the root window for a window manager.

@@ -18,18 +18,24 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A child with the run's environment adjusted by `environment`, its output appended to `log`.
+// A child with the run's environment adjusted by `environment`, its output appended to `log`, or
+// only its errors when its output goes to the file `output`.
 pid_t Spawn(const std::vector<std::string>& command, const fs::path& folder,
-            const std::vector<std::string>& environment, const fs::path& log, int input) {
+            const std::vector<std::string>& environment, const fs::path& log, int input,
+            const fs::path& output = {}) {
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid > 0) return pid;
 
     if (chdir(folder.c_str()) != 0) _exit(127);
-    const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (output >= 0) {
-        dup2(output, STDOUT_FILENO);
-        dup2(output, STDERR_FILENO);
+    const int errors = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (errors >= 0) {
+        dup2(errors, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
+    }
+    if (!output.empty()) {
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) dup2(out, STDOUT_FILENO);
     }
     const int in = input >= 0 ? input : open("/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
@@ -128,7 +134,8 @@ WinePrefix& WinePrefix::Current() {
 }
 
 pid_t WinePrefix::StartWine(const std::vector<std::string>& arguments, const fs::path& folder,
-                            const std::vector<std::string>& environment, int input) const {
+                            const std::vector<std::string>& environment, int input,
+                            const fs::path& output) const {
     std::vector<std::string> command{"wine"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     // A known base: no locale or browser choice from the caller's session leaks into the tool.
@@ -141,7 +148,19 @@ pid_t WinePrefix::StartWine(const std::vector<std::string>& arguments, const fs:
                                   "LANGUAGE",
                                   "BROWSER"};
     base.insert(base.end(), environment.begin(), environment.end());
-    return Spawn(command, folder, base, Log(), input);
+    return Spawn(command, folder, base, Log(), input, output);
+}
+
+std::string WinePrefix::Output(const std::vector<std::string>& arguments,
+                               std::chrono::milliseconds timeout) const {
+    const fs::path output = m_root / "output.txt";
+    const pid_t run = StartWine(arguments, m_root, {}, -1, output);
+    if (!WaitForChild(run, timeout)) {
+        kill(run, SIGKILL);
+        WaitForChild(run, 5s);
+        return "(no answer from " + arguments.front() + ")";
+    }
+    return ReadText(output);
 }
 
 std::vector<WinePrefix::Process> WinePrefix::Processes() const {

@@ -28,9 +28,12 @@ class WinePrefix {
 
     // Runs `wine arguments...` in this prefix from `folder`, in English (LANG=en_US.UTF-8, no LC_*,
     // LANGUAGE or BROWSER) unless `environment` says otherwise: its entries are "NAME=VALUE", or "NAME"
-    // to remove one. Output goes to a log that a failed run shows at its end.
+    // to remove one. Output goes to a log that a failed run shows at its end, or to `output` when named.
     pid_t StartWine(const std::vector<std::string>& arguments, const fs::path& folder,
-                    const std::vector<std::string>& environment = {}, int input = -1) const;
+                    const std::vector<std::string>& environment = {}, int input = -1,
+                    const fs::path& output = {}) const;
+    // Runs `wine arguments...` to its end and returns what it printed.
+    std::string Output(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout) const;
 
     // A Linux process of this prefix (Wine gives each Windows process one) and its command line.
     struct Process {

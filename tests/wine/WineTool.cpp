@@ -2,26 +2,10 @@
 
 #include <signal.h>
 
+#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "support/Files.h"
-
-namespace {
-
-constexpr std::chrono::milliseconds kPoll{20};
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-}
-
-}  // namespace
 
 WineTool::WineTool(const std::vector<std::string>& environment)
     : prefix(WinePrefix::Current()), drive(prefix.DriveC()), tool(drive / "Velmor_Svcmend") {
@@ -87,6 +71,10 @@ XDisplay::Rgb WineTool::Pixel(ClientPoint point) {
     return x.Pixel(client.x + point.x, client.y + point.y);
 }
 
+std::vector<XDisplay::Rgb> WineTool::Pixels(int left, int top, int width, int height) {
+    return x.Pixels(client.x + left, client.y + top, width, height);
+}
+
 bool WineTool::WaitForPixel(ClientPoint point, const XDisplay::Rgb& wanted,
                             std::chrono::milliseconds timeout) {
     return WaitFor([&] { return Pixel(point) == wanted; }, timeout);
@@ -104,8 +92,33 @@ std::string WineTool::PhaseLog() const {
     }
 }
 
-bool WineTool::WaitForPhaseLog(const std::string& bytes, std::chrono::milliseconds timeout) const {
-    return WaitFor([&] { return PhaseLog() == bytes; }, timeout);
+::testing::AssertionResult WineTool::WaitForPhaseLog(const std::string& bytes,
+                                                     std::chrono::milliseconds timeout) const {
+    if (WaitFor([&] { return PhaseLog() == bytes; }, timeout)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the phase log holds " << ::testing::PrintToString(PhaseLog())
+                                         << ", not " << ::testing::PrintToString(bytes) << "\n"
+                                         << Situation();
+}
+
+std::string WineTool::MessageTexts(const std::string& title) const {
+    const std::string all = prefix.Output({SVCMEND_WINDOW_TEXTS, "Velmor_Svcmend.exe"}, 30s);
+    if (title.empty()) return all;
+    std::istringstream lines(all);
+    std::string texts;
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) != 0) inside = line == title;
+        if (inside) texts += line + "\n";
+    }
+    return texts;
+}
+
+std::string WineTool::Situation() const {
+    std::string situation = "processes of the prefix:\n";
+    for (const WinePrefix::Process& process : prefix.Processes())
+        situation += "  " + std::to_string(process.pid) + " " + process.commandLine + "\n";
+    const std::string texts = MessageTexts();
+    return situation + "windows of the tool:\n" + (texts.empty() ? "  none\n" : texts);
 }
 
 std::optional<int> WineTool::WaitForExit(std::chrono::milliseconds timeout) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/WindowPoints.h"
@@ -12,6 +14,17 @@
 #include "wine/WinePrefix.h"
 
 using namespace std::chrono_literals;
+
+// Polls `condition` until it holds or `timeout` has passed; whether it held.
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
 
 // The Windows executable installed on drive C: of the run's Wine prefix, as C:\Velmor_Svcmend with its
 // pictures and licence pages, started from that folder with `wine`, its window found on the screen.
@@ -26,12 +39,21 @@ class WineTool {
 
     void Click(ClientPoint point);
     XDisplay::Rgb Pixel(ClientPoint point);
+    std::vector<XDisplay::Rgb> Pixels(int x, int y, int width, int height);  // client coordinates, by rows
     bool WaitForPixel(ClientPoint point, const XDisplay::Rgb& wanted, std::chrono::milliseconds timeout);
     std::string Snapshot(int x, int y, int width, int height);  // client coordinates
 
     // The phase log's bytes, "(none)" while there is no log.
     std::string PhaseLog() const;
-    bool WaitForPhaseLog(const std::string& bytes, std::chrono::milliseconds timeout) const;
+    // A failure tells what the log held and what ran and showed meanwhile.
+    ::testing::AssertionResult WaitForPhaseLog(const std::string& bytes,
+                                               std::chrono::milliseconds timeout) const;
+
+    // The title of each visible window of the tool, followed by its visible controls' texts as
+    // "  <class>: <text>" lines: what a message box says. With a title, only that window's lines.
+    std::string MessageTexts(const std::string& title = "") const;
+    // The processes of the prefix and the tool's windows' texts, for a failure message.
+    std::string Situation() const;
 
     // The exit code of the `wine` process once it has ended within `timeout`.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);

@@ -60,7 +60,7 @@ TEST(WineRepairRun, RepairsCountsDownRestartsAndCleansUp) {
     WineTool tool;
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: One\r\n", 5s));
     tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s)) << tool.PhaseLog();
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
     tool.Click(at::kContinue);
 
     // Phase Three lasts as long as cmd.exe takes over the script, which may be brief. A read may
@@ -123,7 +123,7 @@ TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
 
     WineTool tool;
     tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s)) << tool.PhaseLog();
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
     tool.Click(at::kContinue);
 
     unsigned long dialog = 0;
@@ -139,6 +139,14 @@ TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
     }
     ASSERT_NE(dialog, 0u) << "an error message should be up";
     EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
+    // The tool's own words, not the toolkit's report of the failed start.
+    const std::string texts = tool.MessageTexts(errorTitle);
+    EXPECT_NE(texts.find("The repair script C:\\Velmor_Svcmend\\utils\\BFE_reset.bat could not be written or "
+                         "started. Nothing was changed."),
+              std::string::npos)
+        << texts;
+    for (const char* raw : {"Execution of command", "failed (error"})
+        EXPECT_EQ(texts.find(raw), std::string::npos) << texts;
     tool.x.RequestClose(dialog);
     const auto closing = std::chrono::steady_clock::now() + 5s;
     while (tool.x.WaitForWindow(errorTitle, 0ms) && std::chrono::steady_clock::now() < closing)

@@ -5,7 +5,7 @@
 
 TEST(WineStartup, LogsPhaseOneInACentredBorderedWindow) {
     WineTool tool;
-    EXPECT_TRUE(tool.WaitForPhaseLog("Phase: One\r\n", 5s)) << tool.PhaseLog();
+    EXPECT_TRUE(tool.WaitForPhaseLog("Phase: One\r\n", 5s));
 
     EXPECT_EQ(tool.outer.x, 348);
     EXPECT_EQ(tool.outer.y, 163);
