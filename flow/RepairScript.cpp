@@ -53,6 +53,9 @@ bool WriteRepairScript(const wxString& drive) {
     // The caller reports a failure in its own words.
     wxLogNull quiet;
     const wxString name = platform::FileName(RepairScriptPath(drive));
+    // An interpreter still running the old script, or a scanner reading it: replacing it now could
+    // leave nothing at the path once that process lets go.
+    if (platform::HeldByAnotherProcess(name)) return false;
     wxString text;
     wxTextFile file;
     file.Create(name);

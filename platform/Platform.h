@@ -24,6 +24,10 @@ wxString FileName(const wxString& systemPath);
 // cannot write there is told to start the tool as administrator.
 bool DriveNeedsAdministrator();
 
+// Whether another process has the file open. Replacing such a file on Windows can seem to succeed
+// on a file that vanishes once the other process lets go of it.
+bool HeldByAnotherProcess(const wxString& fileName);
+
 // Opens a web page in the user's browser. Nothing is reported when no browser can be started.
 void OpenWebPage(const wxString& address);
 

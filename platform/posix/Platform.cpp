@@ -54,6 +54,12 @@ bool DriveNeedsAdministrator() {
     return false;
 }
 
+// Here a file that is replaced while another process reads it stays whole for that process, and the
+// new one takes its name at once.
+bool HeldByAnotherProcess(const wxString&) {
+    return false;
+}
+
 void OpenWebPage(const wxString& address) {
     const wxString opener = FindOpener();
     if (opener.empty()) return;

@@ -23,6 +23,15 @@ bool DriveNeedsAdministrator() {
     return true;
 }
 
+bool HeldByAnotherProcess(const wxString& fileName) {
+    // Asked for with no sharing at all, the file cannot be opened while any other handle is open on it.
+    const HANDLE file = CreateFileW(fileName.wc_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(file);
+    return false;
+}
+
 void OpenWebPage(const wxString& address) {
     ShellExecuteW(nullptr, L"open", address.wc_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

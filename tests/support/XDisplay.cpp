@@ -6,15 +6,35 @@
 #include <X11/extensions/XTest.h>
 
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
+namespace {
+
+std::set<Display*> g_ours;
+XErrorHandler g_previousHandler = nullptr;
+
+// A window may go between the moment it is listed and the moment it is asked about; Xlib's own
+// handler would end the test for that. Errors on other connections (the toolkit's, in-process) go to
+// the handler that was there before.
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
+    if (g_ours.count(display) || !g_previousHandler) return 0;
+    return g_previousHandler(display, error);
+}
+
+}  // namespace
+
 XDisplay::XDisplay() : m_display(XOpenDisplay(nullptr)) {
     if (!m_display) throw std::runtime_error("no X display");
+    if (g_ours.empty()) g_previousHandler = XSetErrorHandler(IgnoreVanishedWindows);
+    g_ours.insert(m_display);
 }
 
 XDisplay::~XDisplay() {
     XCloseDisplay(m_display);
+    g_ours.erase(m_display);
+    if (g_ours.empty()) XSetErrorHandler(g_previousHandler);
 }
 
 namespace {
@@ -77,7 +97,7 @@ unsigned long XDisplay::WaitForWindow(const std::string& title, std::chrono::mil
 }
 
 XDisplay::Rect XDisplay::Geometry(unsigned long window) {
-    XWindowAttributes attributes;
+    XWindowAttributes attributes{};  // all nought for a window that has gone
     XGetWindowAttributes(m_display, window, &attributes);
     int x = 0, y = 0;
     Window child;

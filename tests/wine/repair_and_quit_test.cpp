@@ -145,7 +145,8 @@ TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
                          "started. Nothing was changed."),
               std::string::npos)
         << texts;
-    for (const char* raw : {"Execution of command", "failed (error"})
+    // Nor the toolkit's log dialog, whose hidden details would hold its own report.
+    for (const char* raw : {"Execution of command", "failed (error", "&Details"})
         EXPECT_EQ(texts.find(raw), std::string::npos) << texts;
     tool.x.RequestClose(dialog);
     const auto closing = std::chrono::steady_clock::now() + 5s;
@@ -155,6 +156,67 @@ TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
     EXPECT_TRUE(tool.WaitForPixel({120, 300}, colour::kBoxBody, 5s)) << "the description should be back";
 
     EXPECT_FALSE(tool.WaitForExit(1s)) << "the tool must not end";
+    EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
+    EXPECT_FALSE(fs::exists(tool.CleanupScript()));
+}
+
+// Another process holds the old repair script open, as an interpreter still running it does (or, on
+// Windows, a virus scanner). The tool either puts the new script in place and starts it, or says in
+// its own words that it could not and goes back to the description: never the toolkit's report,
+// never the old script started in the new one's place, never a clean-up.
+TEST(WineRepairRun, OldScriptHeldByAnInterpreter) {
+    WineTool tool;
+    WriteBytes(tool.RepairScript(), CrLf({"@ECHO OFF", "exit"}));
+    // The interpreter keeps the script open as the input of a long command.
+    const pid_t holder = tool.prefix.StartWine(
+        {"cmd.exe", "/c", "ping -n 120 127.0.0.1 > NUL < C:\\Velmor_Svcmend\\utils\\BFE_reset.bat"},
+        tool.tool);
+    struct EndHolder {
+        WineTool& tool;
+        pid_t pid;
+        ~EndHolder() {
+            tool.prefix.EndProcesses("BFE_reset.bat", 10s);
+            WaitForChild(pid, 10s);
+        }
+    } endHolder{tool, holder};
+    // Once the long command runs, the interpreter has opened its input.
+    const auto holding = [&] {
+        for (const WinePrefix::Process& process : tool.prefix.Processes())
+            if (process.commandLine.rfind("ping -n 120", 0) == 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(holding, 10s)) << "the interpreter should hold the old script\n" << tool.Situation();
+
+    tool.Click(at::kAccept);
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+    tool.Click(at::kContinue);
+
+    std::string errorTitle;
+    const auto outcome = [&] {
+        for (const std::string& title : tool.x.Titles())
+            if (title.find("Error") != std::string::npos) errorTitle = title;
+        return !errorTitle.empty() || tool.PhaseLog() == "Phase: Four\r\n";
+    };
+    ASSERT_TRUE(WaitFor(outcome, 30s)) << "neither the countdown nor a message came\n" << tool.Situation();
+    std::cout << "With the old script held: "
+              << (errorTitle.empty() ? "the new script was put in place and started"
+                                     : "the tool said it could not write the script")
+              << "\n";
+    if (errorTitle.empty()) {
+        // Put in place and started: the run went on to the countdown with the new script, which
+        // must still be there, not a file that vanished when the holder let go of it.
+        ASSERT_TRUE(fs::exists(tool.RepairScript())) << "the run went on without a script\n"
+                                                     << tool.Situation();
+        EXPECT_EQ(ReadBytes(tool.RepairScript()), RepairScriptFor("C:"));
+        return;
+    }
+    const std::string texts = tool.MessageTexts(errorTitle);
+    EXPECT_NE(texts.find("The repair script C:\\Velmor_Svcmend\\utils\\BFE_reset.bat could not be written or "
+                         "started. Nothing was changed."),
+              std::string::npos)
+        << texts;
+    for (const char* raw : {"Execution of command", "failed (error", "&Details", "can't"})
+        EXPECT_EQ(texts.find(raw), std::string::npos) << texts;
     EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
     EXPECT_FALSE(fs::exists(tool.CleanupScript()));
 }
