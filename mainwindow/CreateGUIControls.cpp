@@ -16,7 +16,10 @@
 namespace {
 
 using palette::FontSpec;
-using platform::LinkControl;
+// The native link controls ignore the colours set on them: GTK's link button shows the theme's dim
+// link colour, and the Windows one, once common controls 6 are loaded, the system's link colour. The
+// toolkit's generic control draws the links white as the window asks, on both.
+using LinkControl = wxGenericHyperlinkCtrl;
 
 // On GTK a bitmap button shows its picture alone, without a raised face, only with no border.
 constexpr long kPictureButton = wxCLIP_CHILDREN | wxBORDER_NONE;

@@ -57,7 +57,7 @@ struct Control {
 
 std::vector<Control> ControlTable() {
     const std::type_index panel = typeid(wxPanel), text = typeid(wxStaticText),
-                          link = typeid(platform::LinkControl), button = typeid(wxBitmapButton);
+                          link = typeid(wxGenericHyperlinkCtrl), button = typeid(wxBitmapButton);
     const auto none = std::nullopt;
     // clang-format off
     return {
@@ -229,7 +229,7 @@ TEST_F(WindowTest, PanelsAndTextsHaveTheirColours) {
         if (auto* text = dynamic_cast<wxStaticText*>(control)) {
             SCOPED_TRACE(row.member);
             EXPECT_EQ(text->GetForegroundColour(), kWhite);
-        } else if (auto* link = dynamic_cast<platform::LinkControl*>(control)) {
+        } else if (auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(control)) {
             SCOPED_TRACE(row.member);
             EXPECT_EQ(link->GetNormalColour(), kWhite);
             EXPECT_EQ(link->GetHoverColour(), kWhite);

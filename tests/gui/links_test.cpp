@@ -83,7 +83,7 @@ class LinksTest : public WindowTest, public testing::WithParamInterface<LinkCase
 
     // A person's click on the link's label: the notice label sits at the left of its rectangle, the
     // maker link's label in the middle of its own.
-    void ClickLabel(platform::LinkControl* link, Link which) {
+    void ClickLabel(wxGenericHyperlinkCtrl* link, Link which) {
         const wxRect rect = link->GetScreenRect();
         const wxPoint at = which == Link::Notice ? wxPoint(rect.x + 20, rect.y + rect.height / 2)
                                                  : wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
@@ -108,7 +108,7 @@ TEST_P(LinksTest, OpensTheConfiguredPageOnce) {
     ASSERT_NE(std::wstring(settings::kNoticePageAddress), std::wstring(settings::kPlaceholderAddress));
     InstallOpener(row.opener);
 
-    platform::LinkControl* link =
+    wxGenericHyperlinkCtrl* link =
         row.link == Link::Notice ? window->WxHyperLinkCtrl1 : window->WxHyperLinkCtrl4;
     const wxString page =
         row.link == Link::Notice ? settings::kNoticePageAddress : settings::kHomePageAddress;
