@@ -14,6 +14,7 @@ constexpr ClientPoint kClose{658, 10};
 constexpr ClientPoint kDecline{83, 410};
 constexpr ClientPoint kAccept{585, 410};
 constexpr ClientPoint kNoticeLink{150, 88};  // on the label of the link in the agreement sentence
+constexpr ClientPoint kMakerLink{334, 421};  // on the label of the link on the bottom bar
 constexpr ClientPoint kContinue{335, 301};
 constexpr ClientPoint kYes{257, 220};
 constexpr ClientPoint kNo{411, 220};

@@ -21,7 +21,7 @@ struct LinkRow {
 const LinkRow kLinks[] = {
     {"notice", at::kNoticeLink, 142, 80, 181, 17, SVCMEND_EXPECTED_NOTICE_PAGE},
     // The maker link's label is centred on the bottom bar.
-    {"maker", {334, 421}, 159, 413, 351, 17, SVCMEND_EXPECTED_HOME_PAGE},
+    {"maker", at::kMakerLink, 159, 413, 351, 17, SVCMEND_EXPECTED_HOME_PAGE},
 };
 
 bool IsWhite(const XDisplay::Rgb& rgb) {
