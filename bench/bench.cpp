@@ -283,7 +283,8 @@ StartUp MeasureStartUp(XClient& screen, const std::string& program, const std::s
             session.process.PeakResidentMiB()};
 }
 
-// A cycle starts when the bar leaves its resting colour; the period is the time between starts.
+// A cycle starts when the bar leaves its resting colour for the pulse's first step (not for the
+// window surface that shows for a moment as the boxes change); the period is the time between starts.
 std::vector<double> PulsePeriods(XClient& screen) {
     Session session(screen, kLongCommandMs);
     session.StartRepair();
@@ -296,7 +297,7 @@ std::vector<double> PulsePeriods(XClient& screen) {
         if (session.drive.PhaseLog() != kPhaseThree) break;
         if (bar == colour::kBoxBody) {
             atRest = true;
-        } else if (atRest) {
+        } else if (atRest && bar == colour::kPulseRise) {
             starts.push_back(seen);
             atRest = false;
         }

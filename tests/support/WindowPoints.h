@@ -30,6 +30,7 @@ constexpr XDisplay::Rgb kWindow{49, 53, 66};
 constexpr XDisplay::Rgb kQuitBoxBody{39, 43, 59};
 constexpr XDisplay::Rgb kBottomBar{39, 43, 59};
 constexpr XDisplay::Rgb kBoxBody{39, 43, 57};
+constexpr XDisplay::Rgb kPulseRise{37, 52, 63};    // the bar's first colour on leaving rest
 constexpr XDisplay::Rgb kPulsePeak{25, 142, 123};  // the teal the bar holds for a second each cycle
 }  // namespace colour
 
