@@ -40,6 +40,13 @@ void StartRepair(RunningTool& tool) {
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Three\r\n", 5s));
 }
 
+// The repair run through to the countdown box, Cancel on it.
+void ReachTheCountdown(RunningTool& tool) {
+    ASSERT_NO_FATAL_FAILURE(StartRepair(tool));
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 10s));
+    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s));
+}
+
 // Distinct successive pictures of the seconds label while the tool runs, from the countdown box's
 // appearance to the process's end. Only pictures of a label count: the box body with white
 // figures on it.
@@ -57,7 +64,7 @@ std::vector<std::vector<XDisplay::Rgb>> CountdownLabels(RunningTool& tool, std::
     const auto end = std::chrono::steady_clock::now() + 25s;
     while (!(exit = tool.process.WaitForExit(100ms)) && std::chrono::steady_clock::now() < end) {
         const auto picture = tool.x.Pixels(tool.origin.x + at::kCountdownLabel.x,
-                                            tool.origin.y + at::kCountdownLabel.y, 18, 17);
+                                           tool.origin.y + at::kCountdownLabel.y, 18, 17);
         if (isLabel(picture) && (labels.empty() || labels.back() != picture)) labels.push_back(picture);
     }
     return labels;
@@ -130,9 +137,7 @@ TEST(RepairRun, YesDuringThePulseCleansUpWithoutRestart) {
 TEST(RepairRun, CancelDuringTheCountdownCleansUpWithoutRestart) {
     RunningTool tool;
     const std::string d = tool.drive.drive.string();
-    StartRepair(tool);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 10s));
-    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s));
+    ASSERT_NO_FATAL_FAILURE(ReachTheCountdown(tool));
 
     tool.Click(at::kCancel);
     ASSERT_EQ(tool.process.WaitForExit(5s), 0);
@@ -170,9 +175,7 @@ TEST(RepairRun, QuitBoxOverTheCountdown) {
         SCOPED_TRACE(row.name);
         RunningTool tool;
         const std::string d = tool.drive.drive.string();
-        StartRepair(tool);
-        ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 10s));
-        ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s));
+        ASSERT_NO_FATAL_FAILURE(ReachTheCountdown(tool));
         tool.Click(at::kClose);
         ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
         if (row.pressYes) tool.Click(at::kYes);
