@@ -1,7 +1,5 @@
 #include <wx/textfile.h>
 
-#include <cstdlib>
-
 #include "flow/Scripts.h"
 #include "platform/Platform.h"
 
@@ -30,8 +28,8 @@ bool WriteCleanupScript(const wxString& drive, CleanupVariant variant) {
     return written;
 }
 
-void CleanUpAndExit(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant) {
-    WriteCleanupScript(drive, variant);
-    platform::StartHiddenScript(CleanupScriptPath(drive), ScriptFolder(drive), parent);
-    std::exit(0);
+bool StartCleanup(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant) {
+    // Only a script this run wrote is started: an older one could restart when no restart was asked for.
+    return WriteCleanupScript(drive, variant) &&
+           platform::StartHiddenScript(CleanupScriptPath(drive), ScriptFolder(drive), parent) != 0;
 }

@@ -5,9 +5,10 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
+
 #include "flow/RunClock.h"
 #include "flow/Scripts.h"
-#include "mainwindow/Messages.h"
 #include "mainwindow/PhaseLog.h"
 #include "mainwindow/Velmor_SvcmendFrm.h"
 #include "platform/Platform.h"
@@ -64,9 +65,10 @@ void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
         // Back to the description first, so that the message stands over the screen the user returns to.
         const bool back = EnterScreen(log, Screen::Description);
         WxPanel9->Show(false);
-        WxPanel6->Show(true);
+        // A quit box put up during the retries stays on top; No then finds the description.
+        if (!WxPanel3->IsShown()) WxPanel6->Show(true);
         if (!back) ReportUnwritableLog(log.Path());
-        ReportRepairNotStarted(script);
+        Tell(Message::RepairNotStarted, script);
         return;
     }
 
@@ -79,7 +81,7 @@ void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
     // Before the countdown starts, so that a message up meanwhile takes none of its seconds.
     if (!counting) ReportUnwritableLog(log.Path());
     CountDown();
-    CleanUpAndExit(this, drive, CleanupVariant::Restart);
+    CleanUpAndExit(CleanupVariant::Restart);
 }
 
 bool Velmor_SvcmendFrm::WriteRepairScriptWhole(const wxString& drive) {
@@ -119,15 +121,22 @@ void Velmor_SvcmendFrm::CountDown() {
     } while (seconds > 0);
 }
 
-void Velmor_SvcmendFrm::ReportRepairNotStarted(const wxString& scriptPath) {
-    Report(MessageText(Message::RepairNotStarted, m_czech, scriptPath));
+// Ends the process at once, from inside whichever handler got here: no window is closed and the
+// application's OnExit does not run. A clean-up that cannot start leaves the tool and the restart to
+// the user, who is told so, and the exit code says it failed.
+void Velmor_SvcmendFrm::CleanUpAndExit(CleanupVariant variant) {
+    const wxString drive = platform::SystemDrive();
+    if (StartCleanup(this, drive, variant)) std::exit(0);
+    Tell(variant == CleanupVariant::Restart ? Message::CleanupNorRestart : Message::CleanupNotStarted,
+         ToolFolder(drive));
+    std::exit(1);
 }
 
 // Yes, whatever screen the quit box stands over, and Cancel during the countdown: no restart.
 void Velmor_SvcmendFrm::WxBitmapButton5Click(wxCommandEvent&) {
-    CleanUpAndExit(this, platform::SystemDrive(), CleanupVariant::Plain);
+    CleanUpAndExit(CleanupVariant::Plain);
 }
 
 void Velmor_SvcmendFrm::WxBitmapButton8Click(wxCommandEvent&) {
-    CleanUpAndExit(this, platform::SystemDrive(), CleanupVariant::Plain);
+    CleanUpAndExit(CleanupVariant::Plain);
 }

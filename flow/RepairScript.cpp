@@ -7,7 +7,8 @@
 
 namespace {
 
-const wxString kUtils = "\\Velmor_Svcmend\\utils\\";
+const wxString kTool = "\\Velmor_Svcmend";
+const wxString kUtils = kTool + "\\utils\\";
 const wxString kBfeKey = "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\"";
 const wxString kPolicyKey = "\"HKLM\\SYSTEM\\CurrentControlSet\\services\\BFE\\Parameters\\Policy\"";
 const wxString kOwnerAdministrators = " -ot reg -actn setowner -ownr \"n:S-1-5-32-544\" -rec yes -silent";
@@ -22,6 +23,10 @@ const wxString kServiceAccess =
 
 wxString ScriptFolder(const wxString& drive) {
     return drive + "\\";
+}
+
+wxString ToolFolder(const wxString& drive) {
+    return drive + kTool;
 }
 
 wxString RepairScriptPath(const wxString& drive) {

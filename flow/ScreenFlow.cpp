@@ -2,8 +2,6 @@
 // every press, and act on every screen it names, in order. Where the log cannot say (missing,
 // unreadable, foreign, or behind because a write failed), they act on the screen on display, so
 // that the user can always leave it.
-#include <wx/log.h>
-
 #include "mainwindow/Messages.h"
 #include "mainwindow/PhaseLog.h"
 #include "mainwindow/Velmor_SvcmendFrm.h"
@@ -37,17 +35,15 @@ std::vector<Screen> Velmor_SvcmendFrm::CurrentScreens() const {
     return {m_shownScreen};
 }
 
-void Velmor_SvcmendFrm::Report(const wxString& message) {
-    // Shown at once, over the screen the user is on; the toolkit's log would wait for idle time.
-    wxLogError("%s", message);
-    wxLog::FlushActive();
+void Velmor_SvcmendFrm::Tell(Message message, const wxString& path) {
+    ShowMessage(this, message, m_czech, path);
 }
 
 // Once: a log that cannot be written at start usually cannot be written later either.
 void Velmor_SvcmendFrm::ReportUnwritableLog(const wxString& path) {
     if (m_logFailureReported) return;
     m_logFailureReported = true;
-    Report(MessageText(Message::PhaseLogNotWritable, m_czech, path));
+    Tell(Message::PhaseLogNotWritable, path);
 }
 
 // The close button, and Decline on the agreement screen: ask whether to quit.

@@ -12,6 +12,9 @@
 // Both scripts run at the root of the system drive, outside the tool folder they may remove.
 wxString ScriptFolder(const wxString& drive);
 
+// The folder the tool lives in, which the clean-up script removes.
+wxString ToolFolder(const wxString& drive);
+
 wxString RepairScriptPath(const wxString& drive);
 std::vector<wxString> RepairScriptLines(const wxString& drive);
 // Replaces the script whole (CR LF, the ANSI code page). True only when the file at the script's
@@ -25,6 +28,6 @@ std::vector<wxString> CleanupScriptLines(const wxString& drive, CleanupVariant v
 // Replaces the script whole (CR LF, UTF-8 without byte-order mark).
 bool WriteCleanupScript(const wxString& drive, CleanupVariant variant);
 
-// Writes the clean-up script, starts it hidden without waiting and ends the process with code 0
-// at once: no window is closed and the application's OnExit does not run.
-[[noreturn]] void CleanUpAndExit(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant);
+// Writes the clean-up script and starts it hidden without waiting; false when it could not be written
+// or started.
+bool StartCleanup(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant);

@@ -1,5 +1,7 @@
 #include "mainwindow/Messages.h"
 
+#include <wx/msgdlg.h>
+
 #include "platform/Platform.h"
 
 namespace {
@@ -10,20 +12,35 @@ struct Text {
     const wchar_t* czech;
 };
 
-// %s stands for the file's path.
+// %s stands for the path of the file or folder.
 const Text kTexts[] = {
     {Message::PhaseLogNotWritable,
-     L"Velmor Svcmend cannot write the file %s. The tool must be able to write this file to run.",
-     L"Velmor Svcmend nemůže zapsat soubor %s. Nástroj musí mít možnost tento soubor zapisovat."},
+     L"Velmor Svcmend cannot write the file %s, in which it notes its progress. The tool goes on without it.",
+     L"Velmor Svcmend nemůže zapsat soubor %s, do kterého si zaznamenává postup. Nástroj pokračuje bez něj."},
     {Message::RepairNotStarted, L"The repair script %s could not be written or started. Nothing was changed.",
      L"Opravný skript %s se nepodařilo zapsat nebo spustit. Nic nebylo změněno."},
+    {Message::AlreadyRunning, L"Velmor Svcmend is already running. Use its open window; this copy closes now.",
+     L"Velmor Svcmend už běží. Použijte jeho otevřené okno; tato kopie se nyní zavře."},
+    {Message::CleanupNotStarted,
+     L"Velmor Svcmend could not remove itself. Delete the folder %s yourself. The tool closes now.",
+     L"Velmor Svcmend se nemohl odstranit. Smažte složku %s sami. Nástroj se nyní zavře."},
+    {Message::CleanupNorRestart,
+     L"Velmor Svcmend could not remove itself or restart the computer. Delete the folder %s yourself, then "
+     L"restart the computer. The tool closes now.",
+     L"Velmor Svcmend se nemohl odstranit ani restartovat počítač. Smažte složku %s sami a poté počítač "
+     L"restartujte. Nástroj se nyní zavře."},
 };
 
 // Where writing the system drive needs administrator rights, the user is told how to get them.
 const struct {
     const wchar_t* english;
     const wchar_t* czech;
-} kAdministratorHint{L"Start it as administrator.", L"Spusťte jej jako správce."};
+} kAdministratorHint{L"Next time, start it as administrator.", L"Příště jej spusťte jako správce."};
+
+const struct {
+    const wchar_t* english;
+    const wchar_t* czech;
+} kCaption{L"Velmor Svcmend - Error", L"Velmor Svcmend - Chyba"};
 
 }  // namespace
 
@@ -34,4 +51,13 @@ wxString MessageText(Message message, bool czech, const wxString& path) {
     if (message == Message::PhaseLogNotWritable && platform::DriveNeedsAdministrator())
         text += " " + wxString(czech ? kAdministratorHint.czech : kAdministratorHint.english);
     return text;
+}
+
+wxString MessageCaption(bool czech) {
+    return czech ? kCaption.czech : kCaption.english;
+}
+
+void ShowMessage(wxWindow* parent, Message message, bool czech, const wxString& path) {
+    wxMessageBox(MessageText(message, czech, path), MessageCaption(czech), wxOK | wxICON_ERROR | wxCENTRE,
+                 parent);
 }

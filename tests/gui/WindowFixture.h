@@ -14,7 +14,7 @@ class WindowTest : public testing::Test {
     explicit WindowTest(StandInDrive::Assets assets = StandInDrive::Assets::Copied) : drive(assets) {}
 
     void SetUp() override {
-        CollectedLog::Messages().clear();
+        CollectedLog::Clear();
         drive.Enter();
         BuildWindow();
     }

@@ -13,12 +13,13 @@ namespace {
 
 struct Language {
     const char* lang;
-    const char* sentence;  // UTF-8
+    const char* sentence;  // UTF-8: what happens next
+    const char* caption;
 };
 
 const Language kLanguages[] = {
-    {"en_US.UTF-8", "The tool must be able to write this file to run."},
-    {"cs_CZ.UTF-8", "Nástroj musí mít možnost tento soubor zapisovat."},
+    {"en_US.UTF-8", "The tool goes on without it.", "Velmor Svcmend - Error"},
+    {"cs_CZ.UTF-8", "Nástroj pokračuje bez něj.", "Velmor Svcmend - Chyba"},
 };
 
 void PrintTo(const Language& language, std::ostream* out) {
@@ -35,7 +36,7 @@ class UnwritableLogTest : public WindowTest, public testing::WithParamInterface<
         setenv("LANG", GetParam().lang, 1);
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
-        CollectedLog::Messages().clear();
+        CollectedLog::Clear();
         drive.Enter();
         setenv("systemdrive", systemDrive.c_str(), 1);
         BuildWindow();
@@ -52,6 +53,7 @@ class UnwritableLogTest : public WindowTest, public testing::WithParamInterface<
         const std::string& message = CollectedLog::Messages().front();
         EXPECT_NE(message.find(systemDrive.string() + "\\info_log.txt"), std::string::npos) << message;
         EXPECT_NE(message.find(GetParam().sentence), std::string::npos) << message;
+        EXPECT_EQ(CollectedLog::Captions(), std::vector<std::string>{GetParam().caption});
     }
 
     // Only this screen is on display, with the quit box over it or not.

@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) return 1;
     // Errors the window reports go to the tests, not into dialogs that would wait for a click.
-    delete wxLog::SetActiveTarget(new CollectedLog);
+    auto* collected = new CollectedLog;
+    delete wxLog::SetActiveTarget(collected);
+    collected->Register();
     wxSetAssertHandler(&FailOnAssertion);
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();

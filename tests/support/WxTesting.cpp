@@ -3,12 +3,31 @@
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/hyperlink.h>
+#include <wx/msgdlg.h>
 
 #include <thread>
 
 std::vector<std::string>& CollectedLog::Messages() {
     static std::vector<std::string> messages;
     return messages;
+}
+
+std::vector<std::string>& CollectedLog::Captions() {
+    static std::vector<std::string> captions;
+    return captions;
+}
+
+void CollectedLog::Clear() {
+    Messages().clear();
+    Captions().clear();
+}
+
+int CollectedLog::Enter(wxDialog* dialog) {
+    auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+    if (!box) return wxID_NONE;
+    Messages().push_back(box->GetMessage().utf8_string());
+    Captions().push_back(box->GetTitle().utf8_string());
+    return wxID_OK;
 }
 
 void CollectedLog::DoLogTextAtLevel(wxLogLevel level, const wxString& message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/window.h>
 
 #include <chrono>
@@ -8,13 +9,18 @@
 #include <string>
 #include <vector>
 
-// What the toolkit's error log received, kept for the tests to read.
-class CollectedLog : public wxLog {
+// What the user was told, kept for the tests to read: the toolkit's error log, and the texts of the
+// message boxes, which are answered with OK unseen instead of waiting for a click nobody makes.
+class CollectedLog : public wxLog, public wxModalDialogHook {
   public:
     static std::vector<std::string>& Messages();
+    static std::vector<std::string>& Captions();  // of the message boxes, in order
+    static void Clear();
 
   protected:
     void DoLogTextAtLevel(wxLogLevel level, const wxString& message) override;
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
 };
 
 // Dispatches pending events for a while, as the main loop would.
