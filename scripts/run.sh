@@ -26,6 +26,11 @@ rm -rf "$tool/pics" "$tool/eula"
 cp -r "$top/assets/pics" "$top/assets/eula" "$tool/"
 
 export systemdrive="$drive"
+# As Windows has them, so that the repair script's %windir% and %COMPUTERNAME% read true in the
+# transcript: the Windows folder written the Windows way, and the short host name in capitals.
+export windir="$drive\\Windows"
+host=${HOSTNAME%%.*}
+export COMPUTERNAME="${host^^}"
 export COMSPEC="$top/build/platform/cmdstandin/cmd_standin"
 export SVCMEND_CMD_LOG="$(dirname "$drive")/transcript.txt"
 echo "System drive:      $drive"

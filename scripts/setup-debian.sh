@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev
   xvfb xauth libx11-dev libxtst-dev
   locales fonts-dejavu-core
+  xdg-utils  # xdg-open, which the links hand their pages to
 )
 [ "${1:-}" = --wine ] && packages+=(wine wine64 icoutils)
 missing=()

@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup-debian.sh" --wine
 # MinGW and the static Windows libraries come from windows/build-deps.sh; the first run builds them
 # into a cache outside the clone (about 20 minutes on two cores), later runs reuse it.
-bash "$top/windows/build.sh" "$top/build-windows"
+bash "$top/windows/build.sh" "$top/build-windows" -DSVCMEND_TESTS=ON
 bash "$top/scripts/build.sh" -DSVCMEND_WINDOWS_EXE="$top/build-windows/Velmor_Svcmend.exe"
 cd "$top/build"
 ctest -j "$(nproc)" --output-on-failure

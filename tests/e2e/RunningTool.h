@@ -31,6 +31,17 @@ class RunningTool {
         return x.WaitForPixel(origin.x + point.x, origin.y + point.y, wanted, timeout);
     }
 
+    // Accept, until the description box is on screen: the log moves on before the box is drawn, and a
+    // click on Continue any sooner falls on the licence still beneath it.
+    ::testing::AssertionResult Accept() {
+        Click(at::kAccept);
+        if (!WaitForPhaseLog("Phase: Two\r\n", 5s))
+            return ::testing::AssertionFailure() << "the log holds " << ::testing::PrintToString(PhaseLog());
+        if (!WaitForPixel(at::kBoxBody, IsBoxBody, 5s))
+            return ::testing::AssertionFailure() << "no description box: " << Pixel(at::kBoxBody);
+        return ::testing::AssertionSuccess();
+    }
+
     // The bar pulses: it reaches the cycle's teal peak, then moves on from it.
     bool SeesThePulse() {
         const auto notPeak = [](const XDisplay::Rgb& rgb) { return !IsPulsePeak(rgb); };

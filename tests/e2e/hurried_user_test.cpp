@@ -9,11 +9,6 @@ size_t Count(const std::string& text, const std::string& what) {
     return count;
 }
 
-void Accept(RunningTool& tool) {
-    tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
-}
-
 // Inside the description box but outside the work-in-progress box, and over the licence view.
 constexpr ClientPoint kBesideTheBoxes{120, 300};
 
@@ -21,7 +16,7 @@ constexpr ClientPoint kBesideTheBoxes{120, 300};
 
 TEST(HurriedUser, DoubleClickOnContinueStartsOneRepair) {
     RunningTool tool({"SVCMEND_CMD_DELAY_MS=100"});
-    Accept(tool);
+    ASSERT_TRUE(tool.Accept());
     // Both clicks reach the X server before the tool has handled the first one.
     tool.x.MoveTo(tool.origin.x + at::kContinue.x, tool.origin.y + at::kContinue.y);
     std::this_thread::sleep_for(50ms);
@@ -40,7 +35,7 @@ TEST(HurriedUser, DoubleClickOnContinueStartsOneRepair) {
 
 TEST(HurriedUser, QuickCloseAndNoDuringThePulseKeepTheRunGoing) {
     RunningTool tool({"SVCMEND_CMD_DELAY_MS=1000"});
-    Accept(tool);
+    ASSERT_TRUE(tool.Accept());
     tool.Click(at::kContinue);
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Three\r\n", 5s));
     ASSERT_TRUE(tool.SeesThePulse());
@@ -61,7 +56,7 @@ TEST(HurriedUser, QuickCloseAndNoDuringThePulseKeepTheRunGoing) {
 // the tool handles after it: the outcome does not hang on how soon the screen is looked at.
 TEST(HurriedUser, CloseButtonOverTheQuitBoxChangesNothing) {
     RunningTool tool({"SVCMEND_CMD_DELAY_MS=1000"});
-    Accept(tool);
+    ASSERT_TRUE(tool.Accept());
     tool.Click(at::kContinue);
     ASSERT_TRUE(tool.SeesThePulse());
     tool.Click(at::kClose);

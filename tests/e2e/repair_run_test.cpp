@@ -34,8 +34,7 @@ const std::string kCleanupTranscript =
 
 // Accept, then Continue, as far as the start of the repair.
 void StartRepair(RunningTool& tool) {
-    tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+    ASSERT_TRUE(tool.Accept());
     tool.Click(at::kContinue);
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Three\r\n", 5s));
 }
@@ -214,8 +213,7 @@ TEST(RepairRun, FailedStartReturnsToTheDescription) {
             WriteBytes(tool.drive.RepairScript(), olderScript);
             held.emplace(utils);
         }
-        tool.Click(at::kAccept);
-        ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+        ASSERT_TRUE(tool.Accept());
         tool.Click(at::kContinue);
 
         const std::string error = WaitForErrorMessage(tool, 5s);
@@ -243,8 +241,7 @@ TEST(RepairRun, FailedStartReturnsToTheDescription) {
 TEST(RepairRun, LogThatCannotBeWrittenDuringTheRunIsToldOnce) {
     RunningTool tool({"SVCMEND_CMD_DELAY_MS=300"});
     const std::string d = tool.drive.drive.string();
-    tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+    ASSERT_TRUE(tool.Accept());
     std::optional<ImmutableFolder> held(tool.drive.drive);
     tool.Click(at::kContinue);
 

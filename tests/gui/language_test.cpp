@@ -140,6 +140,8 @@ struct Case {
 
 const Case kCases[] = {
     {"Czech", "cs_CZ.UTF-8", true},
+    {"CzechEuro", "cs_CZ@euro", true},          // a modifier without a codeset
+    {"CzechLatin2", "cs_CZ.ISO-8859-2", true},  // a codeset other than UTF-8
     {"Slovak", "sk_SK.UTF-8", false},
     {"AmericanEnglish", "en_US.UTF-8", false},
     {"C", "C", false},

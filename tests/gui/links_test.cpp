@@ -10,6 +10,7 @@
 #include "BuildSettings.h"
 #include "gui/WindowFixture.h"
 #include "support/Files.h"
+#include "support/XDisplay.h"
 
 namespace {
 
@@ -145,5 +146,32 @@ INSTANTIATE_TEST_SUITE_P(Rows, LinksTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<LinkCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The maker link's label is drawn in the middle of the control's rectangle, whatever its width: the
+// light columns of the rectangle, read off the screen, leave as much room on the left as on the
+// right.
+using MakerLinkLabel = WindowTest;
+
+TEST_F(MakerLinkLabel, IsCentredInItsRectangle) {
+    const wxRect rect = window->WxHyperLinkCtrl4->GetScreenRect();
+    const auto isLabel = [](const XDisplay::Rgb& rgb) { return rgb.red + rgb.green + rgb.blue > 3 * 128; };
+    XDisplay display;
+    int first = -1, last = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto pixels = display.Pixels(rect.x, rect.y, rect.width, rect.height);
+        first = last = -1;
+        for (int column = 0; column < rect.width; ++column)
+            for (int row = 0; row < rect.height; ++row)
+                if (isLabel(pixels[row * rect.width + column])) {
+                    if (first < 0) first = column;
+                    last = column;
+                }
+        return first >= 0;
+    })) << "no label drawn in the rectangle";
+    const int leftRoom = first, rightRoom = rect.width - 1 - last;
+    EXPECT_NEAR(leftRoom, rightRoom, 2)
+        << "label drawn over columns " << first << " to " << last << " of " << rect.width;
+    EXPECT_LT(last - first + 1, rect.width) << "a label as wide as its rectangle says nothing of its place";
+}
 
 }  // namespace

@@ -100,6 +100,15 @@ std::string WineTool::PhaseLog() const {
                                          << Situation();
 }
 
+::testing::AssertionResult WineTool::Accept() {
+    Click(at::kAccept);
+    if (::testing::AssertionResult logged = WaitForPhaseLog("Phase: Two\r\n", 5s); !logged) return logged;
+    if (!WaitForPixel(at::kBoxBody, colour::kBoxBody, 5s))
+        return ::testing::AssertionFailure() << "no description box: " << Pixel(at::kBoxBody) << "\n"
+                                             << Situation();
+    return ::testing::AssertionSuccess();
+}
+
 std::string WineTool::MessageTexts(const std::string& title) const {
     const std::string all = prefix.Output({SVCMEND_WINDOW_TEXTS, "Velmor_Svcmend.exe"}, 30s);
     if (title.empty()) return all;

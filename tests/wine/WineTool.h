@@ -43,6 +43,10 @@ class WineTool {
     bool WaitForPixel(ClientPoint point, const XDisplay::Rgb& wanted, std::chrono::milliseconds timeout);
     std::string Snapshot(int x, int y, int width, int height);  // client coordinates
 
+    // Accept, until the description box is on screen: the log moves on before the box is drawn, and a
+    // click on Continue any sooner falls on the licence still beneath it.
+    ::testing::AssertionResult Accept();
+
     // The phase log's bytes, "(none)" while there is no log.
     std::string PhaseLog() const;
     // A failure tells what the log held and what ran and showed meanwhile.

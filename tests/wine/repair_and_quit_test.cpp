@@ -59,8 +59,7 @@ TEST(WineRepairRun, RepairsCountsDownRestartsAndCleansUp) {
     const HostStart hostBefore = ReadHostStart();
     WineTool tool;
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: One\r\n", 5s));
-    tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+    ASSERT_TRUE(tool.Accept());
     tool.Click(at::kContinue);
 
     // Phase Three lasts as long as cmd.exe takes over the script, which may be brief. A read may
@@ -122,8 +121,7 @@ TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
     } restore{away, interpreter};
 
     WineTool tool;
-    tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+    ASSERT_TRUE(tool.Accept());
     tool.Click(at::kContinue);
 
     unsigned long dialog = 0;
@@ -187,8 +185,7 @@ TEST(WineRepairRun, OldScriptHeldByAnInterpreter) {
     };
     ASSERT_TRUE(WaitFor(holding, 10s)) << "the interpreter should hold the old script\n" << tool.Situation();
 
-    tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+    ASSERT_TRUE(tool.Accept());
     tool.Click(at::kContinue);
 
     std::string errorTitle;
