@@ -46,9 +46,6 @@ void ReachTheCountdown(RunningTool& tool) {
     ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s));
 }
 
-// Distinct successive pictures of the seconds label while the tool runs, from the countdown box's
-// appearance to the process's end. Only pictures of a label count: the box body with white
-// figures on it.
 // Distinct successive pictures of the seconds label while the tool runs, up to the process's end.
 // Only pictures of a label count: the box body with white figures on it.
 std::vector<std::vector<XDisplay::Rgb>> CountdownLabels(RunningTool& tool, std::optional<int>& exit) {
