@@ -1,8 +1,9 @@
-#include <wx/textfile.h>
+#include <wx/strconv.h>
 
 #include <cstdlib>
 
 #include "flow/Scripts.h"
+#include "mainwindow/FileBytes.h"
 #include "platform/Platform.h"
 
 wxString CleanupScriptPath(const wxString& drive) {
@@ -21,13 +22,9 @@ std::vector<wxString> CleanupScriptLines(const wxString& drive, CleanupVariant v
 }
 
 bool WriteCleanupScript(const wxString& drive, CleanupVariant variant) {
-    // An earlier script is never read: the toolkit replaces it whole with the new lines.
-    wxTextFile file;
-    file.Create(platform::FileName(CleanupScriptPath(drive)));
-    for (const wxString& line : CleanupScriptLines(drive, variant)) file.AddLine(line, wxTextFileType_Dos);
-    const bool written = file.Write(wxTextFileType_None, wxConvAuto());
-    file.Close();
-    return written;
+    // An earlier script is never read: it is replaced whole by the new lines.
+    return ReplaceFile(platform::FileName(CleanupScriptPath(drive)),
+                       CrLfBytes(CleanupScriptLines(drive, variant), wxConvUTF8));
 }
 
 void CleanUpAndExit(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant) {
