@@ -1,6 +1,7 @@
-#include <wx/textfile.h>
+#include <wx/strconv.h>
 
 #include "flow/Scripts.h"
+#include "mainwindow/FileBytes.h"
 #include "platform/Platform.h"
 
 wxString CleanupScriptPath(const wxString& drive) {
@@ -19,13 +20,9 @@ std::vector<wxString> CleanupScriptLines(const wxString& drive, CleanupVariant v
 }
 
 bool WriteCleanupScript(const wxString& drive, CleanupVariant variant) {
-    // An earlier script is never read: the toolkit replaces it whole with the new lines.
-    wxTextFile file;
-    file.Create(platform::FileName(CleanupScriptPath(drive)));
-    for (const wxString& line : CleanupScriptLines(drive, variant)) file.AddLine(line, wxTextFileType_Dos);
-    const bool written = file.Write(wxTextFileType_None, wxConvAuto());
-    file.Close();
-    return written;
+    // An earlier script is never read: it is replaced whole by the new lines.
+    return ReplaceFile(platform::FileName(CleanupScriptPath(drive)),
+                       CrLfBytes(CleanupScriptLines(drive, variant), wxConvUTF8));
 }
 
 bool StartCleanup(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant) {

@@ -1,5 +1,4 @@
-#include <wx/log.h>
-#include <wx/textfile.h>
+#include <wx/strconv.h>
 
 #include "flow/Scripts.h"
 #include "mainwindow/FileBytes.h"
@@ -55,23 +54,11 @@ std::vector<wxString> RepairScriptLines(const wxString& drive) {
 }
 
 bool WriteRepairScript(const wxString& drive) {
-    // The caller reports a failure in its own words.
-    wxLogNull quiet;
     const wxString name = platform::FileName(RepairScriptPath(drive));
     // An interpreter still running the old script, or a scanner reading it: replacing it now could
     // leave nothing at the path once that process lets go.
     if (platform::HeldByAnotherProcess(name)) return false;
-    wxString text;
-    wxTextFile file;
-    file.Create(name);
-    file.Open(name);
-    file.Clear();
-    for (const wxString& line : RepairScriptLines(drive)) {
-        file.AddLine(line, wxTextFileType_Dos);
-        text += line + "\r\n";
-    }
-    const bool written = file.Write(wxTextFileType_Dos, wxConvLibc);
-    file.Close();
-    const wxScopedCharBuffer bytes = text.mb_str(wxConvLibc);
-    return written && FileHolds(name, std::string(bytes.data(), bytes.length()));
+    // A drive path that the ANSI code page cannot carry gives no script at all.
+    const std::string bytes = CrLfBytes(RepairScriptLines(drive), wxConvLibc);
+    return !bytes.empty() && ReplaceFile(name, bytes) && FileHolds(name, bytes);
 }

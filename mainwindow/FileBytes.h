@@ -3,8 +3,18 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 // Whether the file holds exactly `bytes`, no more, no less. A write's own result does not prove it:
 // a write that fails half-way can still put a truncated file in place, and where another process
 // holds the old file open, replacing it can succeed on a file that is about to vanish.
 bool FileHolds(const wxString& name, const std::string& bytes);
+
+// Replaces the file whole by `bytes` through a temporary file beside it, so that a reader finds the
+// old file or the new one, never a part. False when the new file is not in place; the folder then
+// holds what it held before. An existing file keeps its mode, a new one gets the usual mode of a new
+// file. The toolkit's messages are kept back: the caller tells the user in its own words.
+bool ReplaceFile(const wxString& name, const std::string& bytes);
+
+// The lines, each followed by CR LF, in the encoding `conv`; empty where it cannot carry them.
+std::string CrLfBytes(const std::vector<wxString>& lines, const wxMBConv& conv);

@@ -34,18 +34,9 @@ wxString PhaseLog::Marker(Screen screen) {
 
 bool PhaseLog::Write(Screen screen) const {
     // A log that cannot be written is the caller's to report, in the tool's own words.
-    wxLogNull quiet;
-    // The old content is read and dropped unlooked-at; the toolkit then replaces the file whole
-    // through a temporary file beside it.
-    wxTextFile file;
     const wxString name = platform::FileName(m_path);
-    file.Create(name);  // makes an empty file where there was none; leaves an existing one
-    file.Open(name);
-    file.Clear();
-    file.AddLine(Marker(screen), wxTextFileType_Dos);
-    const bool written = file.Write(wxTextFileType_None);
-    file.Close();
-    return written && FileHolds(name, Marker(screen).ToStdString() + "\r\n");
+    const std::string bytes = CrLfBytes({Marker(screen)}, wxConvUTF8);
+    return ReplaceFile(name, bytes) && FileHolds(name, bytes);
 }
 
 wxString PhaseLog::FirstLine() const {

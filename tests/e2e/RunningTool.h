@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,10 +19,24 @@ using namespace std::chrono_literals;
 // The real tool started in a stand-in drive, with its window found on the screen.
 class RunningTool {
   public:
-    explicit RunningTool(const std::vector<std::string>& environment = {})
-        : process(drive, environment), window(x.WaitForWindow("Velmor Svcmend", 10s)) {
+    // `beforeStart` lays out in the drive what the test needs there before the tool starts.
+    explicit RunningTool(const std::vector<std::string>& environment = {},
+                         const std::function<void(const StandInDrive&)>& beforeStart = {})
+        : process(Prepared(drive, beforeStart), environment), window(x.WaitForWindow(kTitle, 10s)) {
         if (!window) throw std::runtime_error("the window did not appear");
         origin = x.Geometry(window);
+    }
+
+    // The title of the first message box on the screen within `timeout`, empty when none came: any
+    // titled top-level window other than the tool's own, whatever the caption says.
+    std::string WaitForMessageBox(std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            for (const std::string& title : x.Titles())
+                if (!title.empty() && title != kTitle) return title;
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return "";
     }
 
     void Click(ClientPoint point) { x.Click(origin.x + point.x, origin.y + point.y); }
@@ -68,9 +83,18 @@ class RunningTool {
         return fs::exists(drive.Transcript()) ? ReadBytes(drive.Transcript()) : std::string();
     }
 
+    static constexpr const char* kTitle = "Velmor Svcmend";
+
     StandInDrive drive;
     XDisplay x;
     ToolProcess process;
     unsigned long window;
     XDisplay::Rect origin{};
+
+  private:
+    static const StandInDrive& Prepared(const StandInDrive& drive,
+                                        const std::function<void(const StandInDrive&)>& beforeStart) {
+        if (beforeStart) beforeStart(drive);
+        return drive;
+    }
 };

@@ -1,7 +1,11 @@
 #include "support/Files.h"
 
+#include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 
 std::string ReadBytes(const fs::path& path) {
@@ -20,4 +24,31 @@ std::string CrLf(std::initializer_list<std::string> lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
+}
+
+std::string Listing(const fs::path& folder) {
+    constexpr size_t kShown = 64;
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_directory()) {
+            entries[name + "/"];
+            continue;
+        }
+        const std::string bytes = ReadBytes(entry.path());
+        std::string& shown = entries[name + " = "];
+        if (bytes.size() > kShown) {
+            shown = std::to_string(bytes.size()) + " bytes, hash " +
+                    std::to_string(std::hash<std::string>()(bytes));
+            continue;
+        }
+        for (const unsigned char byte : bytes) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "<%02x>", byte);
+            shown += std::isprint(byte) && byte != '<' ? std::string(1, byte) : escaped;
+        }
+    }
+    std::string listing;
+    for (const auto& [name, shown] : entries) listing += name + shown + "\n";
+    return listing;
 }

@@ -106,36 +106,20 @@ TEST_F(PhaseLogTest, ScreensNamedReadsTheTestWordsOfTheFirstLineOnly) {
 
 // A failed write says so, and leaves the telling to the caller.
 TEST(PhaseLogWrite, FailureIsSaidQuietly) {
-    enum class Block { DriveGone, FolderInTheWay, NothingCanBeCreated, DiskFillsUp };
     const struct {
         const char* description;
-        Block block;
+        Obstacle obstacle;
     } cases[] = {
-        {"the drive folder is gone", Block::DriveGone},
-        {"a folder stands where the log should be", Block::FolderInTheWay},
-        {"nothing can be created in the drive folder", Block::NothingCanBeCreated},
-        {"the disk fills up half-way", Block::DiskFillsUp},
+        {"the drive folder is gone", Obstacle::FolderGone},
+        {"a folder stands where the log should be", Obstacle::FolderInTheWay},
+        {"nothing can be created in the drive folder", Obstacle::NothingCanBeCreated},
+        {"the disk fills up half-way", Obstacle::DiskFillsUp},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);
         StandInDrive drive{StandInDrive::Assets::Missing};
         const PhaseLog log(drive.drive.string());
-        std::optional<ImmutableFolder> immutable;
-        std::optional<FileSizeLimit> limit;
-        switch (row.block) {
-            case Block::DriveGone:
-                fs::remove_all(drive.drive);
-                break;
-            case Block::FolderInTheWay:
-                fs::create_directories(drive.PhaseLog());
-                break;
-            case Block::NothingCanBeCreated:
-                immutable.emplace(drive.drive);
-                break;
-            case Block::DiskFillsUp:
-                limit.emplace(5);
-                break;
-        }
+        const BlockedWrite blocked(row.obstacle, drive.PhaseLog());
         ReportedErrors errors;
         EXPECT_FALSE(log.Write(Screen::Description));
         EXPECT_EQ(errors.messages, std::vector<std::string>{});

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "support/BlockedWrites.h"
 #include "support/ExpectedScripts.h"
 #include "support/Files.h"
@@ -55,33 +53,20 @@ TEST_F(ScriptTest, RepairScriptWithoutDriveStartsAtTheRoot) {
 TEST_F(ScriptTest, RepairScriptThatCannotBeWrittenWholeFails) {
     const std::string earlier = CrLf({"@ECHO OFF", "echo an older script"});
     const std::string script = "C:/Velmor_Svcmend/utils/BFE_reset.bat";
-    enum class Block { FolderGone, NothingCanBeCreated, DiskFillsUp };
     const struct {
         const char* description;
-        Block block;
+        Obstacle obstacle;
     } cases[] = {
-        {"the utils folder is gone", Block::FolderGone},
-        {"nothing can be created in the utils folder", Block::NothingCanBeCreated},
+        {"the utils folder is gone", Obstacle::FolderGone},
+        {"nothing can be created in the utils folder", Obstacle::NothingCanBeCreated},
         // The toolkit's write reports success here, leaving a truncated script in place.
-        {"the disk fills up half-way", Block::DiskFillsUp},
+        {"the disk fills up half-way", Obstacle::DiskFillsUp},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);
         fs::create_directories("C:/Velmor_Svcmend/utils");
         WriteBytes(script, earlier);
-        std::optional<ImmutableFolder> immutable;
-        std::optional<FileSizeLimit> limit;
-        switch (row.block) {
-            case Block::FolderGone:
-                fs::remove_all("C:/Velmor_Svcmend/utils");
-                break;
-            case Block::NothingCanBeCreated:
-                immutable.emplace("C:/Velmor_Svcmend/utils");
-                break;
-            case Block::DiskFillsUp:
-                limit.emplace(RepairScriptFor("C:").size() / 2);
-                break;
-        }
+        const BlockedWrite blocked(row.obstacle, script, RepairScriptFor("C:").size() / 2);
         EXPECT_FALSE(WriteRepairScript("C:"));
     }
 }
