@@ -18,8 +18,9 @@ using namespace std::chrono_literals;
 // The real tool started in a stand-in drive, with its window found on the screen.
 class RunningTool {
   public:
-    explicit RunningTool(const std::vector<std::string>& environment = {})
-        : process(drive, environment), window(x.WaitForWindow("Velmor Svcmend", 10s)) {
+    explicit RunningTool(const std::vector<std::string>& environment = {},
+                         StartFolder from = StartFolder::Tool)
+        : process(drive, environment, {}, from), window(x.WaitForWindow("Velmor Svcmend", 10s)) {
         if (!window) throw std::runtime_error("the window did not appear");
         origin = x.Geometry(window);
     }

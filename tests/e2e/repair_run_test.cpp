@@ -70,17 +70,6 @@ std::vector<std::vector<XDisplay::Rgb>> CountdownLabels(RunningTool& tool, std::
     return labels;
 }
 
-// The title of the first error message on the screen within `timeout`; empty when none came.
-std::string WaitForErrorMessage(RunningTool& tool, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    do {
-        for (const std::string& title : tool.x.Titles())
-            if (title.find("Error") != std::string::npos) return title;
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return "";
-}
-
 // The clean-up script ends with the phase log's deletion, or with the restart request after it.
 void WaitForCleanup(RunningTool& tool, const std::string& lastLine) {
     const auto end = std::chrono::steady_clock::now() + 10s;
@@ -218,7 +207,7 @@ TEST(RepairRun, FailedStartReturnsToTheDescription) {
         ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
         tool.Click(at::kContinue);
 
-        const std::string error = WaitForErrorMessage(tool, 5s);
+        const std::string error = tool.x.WaitForTitleWith("Error", 5s);
         ASSERT_NE(error, "") << "an error message should be up";
         const unsigned long dialog = tool.x.WaitForWindow(error, 1s);
         EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
@@ -248,7 +237,7 @@ TEST(RepairRun, LogThatCannotBeWrittenDuringTheRunIsToldOnce) {
     std::optional<ImmutableFolder> held(tool.drive.drive);
     tool.Click(at::kContinue);
 
-    const std::string error = WaitForErrorMessage(tool, 5s);
+    const std::string error = tool.x.WaitForTitleWith("Error", 5s);
     ASSERT_NE(error, "") << "the log's failure should be told";
     tool.x.RequestClose(tool.x.WaitForWindow(error, 1s));
     ASSERT_TRUE(tool.SeesThePulse());
@@ -259,7 +248,7 @@ TEST(RepairRun, LogThatCannotBeWrittenDuringTheRunIsToldOnce) {
 
     // The countdown comes without a second message, though its marker cannot be written either.
     ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 20s));
-    EXPECT_EQ(WaitForErrorMessage(tool, 1s), "");
+    EXPECT_EQ(tool.x.WaitForTitleWith("Error", 1s), "");
     EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
     tool.Click(at::kClose);
     ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
