@@ -8,6 +8,7 @@
 #include <wx/sysopt.h>
 
 #include "BuildSettings.h"
+#include "mainwindow/Assets.h"
 #include "mainwindow/Palette.h"
 #include "mainwindow/PhaseLog.h"
 #include "mainwindow/Velmor_SvcmendFrm.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using assets::Picture;
 using palette::FontSpec;
 // The native link controls ignore the colours set on them: GTK's link button shows the theme's dim
 // link colour, and the Windows one, once common controls 6 are loaded, the system's link colour. The
@@ -26,10 +28,6 @@ constexpr long kPictureButton = wxCLIP_CHILDREN | wxBORDER_NONE;
 constexpr long kCentredFixed = wxST_NO_AUTORESIZE | wxALIGN_CENTRE;
 
 const wxSize kWindowSize(670, 441);
-
-wxBitmap Picture(const wxString& path) {
-    return wxBitmap(wxGetTranslation(path), wxBITMAP_TYPE_JPEG);
-}
 
 wxPanel* Panel(wxWindow* parent, int id, wxPoint pos, wxSize size, const wxColour& background) {
     auto* panel = new wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
@@ -134,7 +132,7 @@ void Velmor_SvcmendFrm::CreateGUIControls() {
     // clang-format on
 
     SetTitle(wxGetTranslation("Velmor Svcmend"));
-    SetIcon(wxIcon("pics/Velmor_default.ico", wxBITMAP_TYPE_ICO, -1, -1));
+    SetIcon(wxIcon(assets::Path("pics/Velmor_default.ico"), wxBITMAP_TYPE_ICO, -1, -1));
 
     const struct {
         wxBitmapButton* button;
@@ -173,8 +171,8 @@ void Velmor_SvcmendFrm::CreateGUIControls() {
     // The licence pages are known HTML. The desktop's MIME database is slow to load and on some
     // systems calls ".htm" XHTML, which the view would show as raw text.
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
-    const wxFileName czechLicence("eula/license_cz.htm");
-    const wxFileName englishLicence("eula/license_us.htm");
+    const wxFileName czechLicence(assets::Path("eula/license_cz.htm"));
+    const wxFileName englishLicence(assets::Path("eula/license_us.htm"));
     const bool czech = IsCzechSystem();
 
     SetSize(GetPosition().x, GetPosition().y, kWindowSize.x, kWindowSize.y);

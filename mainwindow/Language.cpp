@@ -1,6 +1,7 @@
 // The interface is built in English; on a Czech (Czech Republic) system it is changed in place.
 #include <wx/intl.h>
 
+#include "mainwindow/Assets.h"
 #include "mainwindow/Velmor_SvcmendFrm.h"
 #include "platform/Platform.h"
 
@@ -53,7 +54,7 @@ void Velmor_SvcmendFrm::ApplyCzech(const wxFileName& licence) {
         {WxBitmapButton8, "pics/cancel_cz_n.jpg", "pics/cancel_cz_h.jpg"},
     };
     for (const auto& entry : pictures) {
-        entry.button->SetBitmapLabel(wxBitmap(tr(entry.normal), wxBITMAP_TYPE_JPEG));
-        entry.button->SetBitmapHover(wxBitmap(tr(entry.hover), wxBITMAP_TYPE_JPEG));
+        entry.button->SetBitmapLabel(assets::Picture(entry.normal));
+        entry.button->SetBitmapHover(assets::Picture(entry.hover));
     }
 }

@@ -21,8 +21,9 @@ class RunningTool {
   public:
     // `beforeStart` lays out in the drive what the test needs there before the tool starts.
     explicit RunningTool(const std::vector<std::string>& environment = {},
-                         const std::function<void(const StandInDrive&)>& beforeStart = {})
-        : process(Prepared(drive, beforeStart), environment), window(x.WaitForWindow(kTitle, 10s)) {
+                         const std::function<void(const StandInDrive&)>& beforeStart = {},
+                         StartFolder from = StartFolder::Tool)
+        : process(Prepared(drive, beforeStart), environment, {}, from), window(x.WaitForWindow(kTitle, 10s)) {
         if (!window) throw std::runtime_error("the window did not appear");
         origin = x.Geometry(window);
     }

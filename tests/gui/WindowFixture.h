@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "mainwindow/Assets.h"
 #include "mainwindow/Velmor_SvcmendFrm.h"
 #include "support/StandInDrive.h"
 #include "support/WxTesting.h"
@@ -22,9 +23,13 @@ class WindowTest : public testing::Test {
     void TearDown() override {
         if (window) window->Destroy();
         Pump();
+        assets::UseToolFolder("");
     }
 
+    // The window reads its pictures and licence pages from the drive's tool folder, as the tool
+    // reads them from beside its executable.
     void BuildWindow() {
+        assets::UseToolFolder(drive.tool.string());
         window = new Velmor_SvcmendFrm(nullptr, 1, "Velmor Ravelin", wxDefaultPosition, wxDefaultSize,
                                        wxSYSTEM_MENU);
         window->Show(true);

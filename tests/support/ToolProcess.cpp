@@ -35,13 +35,16 @@ std::vector<pid_t> ProcessesWith(const std::string& entry) {
 }  // namespace
 
 ToolProcess::ToolProcess(const StandInDrive& drive, const std::vector<std::string>& environment,
-                         const std::vector<std::string>& arguments) {
+                         const std::vector<std::string>& arguments, StartFolder from) {
     const fs::path executable = drive.InstallExecutable();
+    const fs::path folder = from == StartFolder::Tool        ? drive.tool
+                            : from == StartFolder::DriveRoot ? drive.drive
+                                                             : drive.root;
     m_transcriptEntry = "SVCMEND_CMD_LOG=" + drive.Transcript().string();
     m_pid = fork();
     if (m_pid < 0) throw std::runtime_error("fork failed");
     if (m_pid == 0) {
-        if (chdir(drive.tool.c_str()) != 0) _exit(127);
+        if (chdir(folder.c_str()) != 0) _exit(127);
         setenv("systemdrive", drive.drive.c_str(), 1);
         setenv("COMSPEC", SVCMEND_CMD_STANDIN, 1);
         setenv("SVCMEND_CMD_LOG", drive.Transcript().c_str(), 1);

@@ -9,13 +9,18 @@
 
 #include "support/StandInDrive.h"
 
-// The real executable, installed in a stand-in drive and started from its folder as a user would,
-// with the stand-in command interpreter as COMSPEC and a transcript of the Windows commands.
+// The folder the tool is started from: its own, as its shortcut starts it; the root of the drive, as a
+// command prompt there does; or the scratch space beside the drive, which holds nothing of the tool.
+enum class StartFolder { Tool, DriveRoot, Scratch };
+
+// The real executable, installed in a stand-in drive and started as a user would, by default from its
+// folder, with the stand-in command interpreter as COMSPEC and a transcript of the Windows commands.
 class ToolProcess {
   public:
     // `environment` entries are "NAME=VALUE" and come on top of the test's own environment.
     explicit ToolProcess(const StandInDrive& drive, const std::vector<std::string>& environment = {},
-                         const std::vector<std::string>& arguments = {});
+                         const std::vector<std::string>& arguments = {},
+                         StartFolder from = StartFolder::Tool);
     ~ToolProcess();  // ends the process if it is still there, and the interpreters it started
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;

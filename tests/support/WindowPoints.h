@@ -25,6 +25,16 @@ constexpr ClientPoint kCancelFace{266, 206};      // Cancel's light push-button 
 constexpr ClientPoint kCountdownLabel{266, 254};  // top left of the seconds, 18 x 17
 }  // namespace at
 
+// What the tool's own files draw on the agreement screen: its pictures and the licence page.
+struct ClientArea {
+    const char* name;
+    int x, y, width, height;
+};
+constexpr ClientArea kFileAreas[] = {
+    {"logo", 2, 7, 274, 43},       {"minimise", 633, 3, 14, 14},  {"close", 651, 3, 14, 14},
+    {"Decline", 11, 391, 144, 39}, {"Accept", 513, 391, 144, 39}, {"licence", 10, 106, 646, 266},
+};
+
 namespace colour {
 constexpr XDisplay::Rgb kWindow{49, 53, 66};
 constexpr XDisplay::Rgb kQuitBoxBody{39, 43, 59};

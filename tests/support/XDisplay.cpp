@@ -96,6 +96,16 @@ unsigned long XDisplay::WaitForWindow(const std::string& title, std::chrono::mil
     return 0;
 }
 
+std::string XDisplay::WaitForTitleWith(const std::string& part, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        for (const std::string& title : Titles())
+            if (title.find(part) != std::string::npos) return title;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return "";
+}
+
 XDisplay::Rect XDisplay::Geometry(unsigned long window) {
     XWindowAttributes attributes{};  // all nought for a window that has gone
     XGetWindowAttributes(m_display, window, &attributes);

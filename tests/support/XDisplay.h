@@ -28,6 +28,9 @@ class XDisplay {
     // The mapped top-level window of that title, waiting for it up to `timeout`; 0 when none came.
     unsigned long WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
     Rect Geometry(unsigned long window);
+    // The title of the first mapped top-level window whose title holds `part`, waiting for one up to
+    // `timeout`; empty when none came.
+    std::string WaitForTitleWith(const std::string& part, std::chrono::milliseconds timeout);
 
     Rgb Pixel(int x, int y);
     // The pixels of a screen rectangle, row by row.

@@ -7,7 +7,7 @@
 
 #include "support/Files.h"
 
-WineTool::WineTool(const std::vector<std::string>& environment)
+WineTool::WineTool(const std::vector<std::string>& environment, const fs::path& startFolder)
     : prefix(WinePrefix::Current()), drive(prefix.DriveC()), tool(drive / "Velmor_Svcmend") {
     // What an earlier test left must not act on this one's files.
     prefix.EndProcesses("Velmor_Svcmend.exe", 10s);
@@ -23,7 +23,7 @@ WineTool::WineTool(const std::vector<std::string>& environment)
     fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "pics", tool / "pics", fs::copy_options::recursive);
     fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "eula", tool / "eula", fs::copy_options::recursive);
 
-    m_wine = prefix.StartWine({"Velmor_Svcmend.exe"}, tool, environment);
+    m_wine = prefix.StartWine({"C:\\Velmor_Svcmend\\Velmor_Svcmend.exe"}, drive / startFolder, environment);
     window = x.WaitForWindow("Velmor Svcmend", 30s);
     if (!window) throw std::runtime_error("the window did not appear");
     outer = x.Geometry(window);

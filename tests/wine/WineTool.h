@@ -27,12 +27,14 @@ bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
 }
 
 // The Windows executable installed on drive C: of the run's Wine prefix, as C:\Velmor_Svcmend with its
-// pictures and licence pages, started from that folder with `wine`, its window found on the screen.
-// Whatever a test leaves running of it is ended before the next one starts.
+// pictures and licence pages, started with `wine` by its full name, by default from that folder, its
+// window found on the screen. Whatever a test leaves running of it is ended before the next one starts.
 class WineTool {
   public:
     // `environment` entries are "NAME=VALUE" (or "NAME" to remove one) for the wine process.
-    explicit WineTool(const std::vector<std::string>& environment = {});
+    // `startFolder` is the folder of drive C: it is started from, relative to the drive's root.
+    explicit WineTool(const std::vector<std::string>& environment = {},
+                      const fs::path& startFolder = "Velmor_Svcmend");
     ~WineTool();
     WineTool(const WineTool&) = delete;
     WineTool& operator=(const WineTool&) = delete;
