@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "e2e/RunningTool.h"
+#include "e2e/RunSteps.h"
 #include "support/BlockedWrites.h"
 #include "support/ExpectedScripts.h"
 
@@ -32,21 +32,6 @@ std::string ExpectedRepairTranscript(const std::string& d) {
 const std::string kCleanupTranscript =
     "taskkill /f /IM setacl32.exe\ntaskkill /f /IM setacl64.exe\ntaskkill /f /IM Velmor_Svcmend.exe\n";
 
-// Accept, then Continue, as far as the start of the repair.
-void StartRepair(RunningTool& tool) {
-    tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
-    tool.Click(at::kContinue);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Three\r\n", 5s));
-}
-
-// The repair run through to the countdown box, Cancel on it.
-void ReachTheCountdown(RunningTool& tool) {
-    ASSERT_NO_FATAL_FAILURE(StartRepair(tool));
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 10s));
-    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s));
-}
-
 // Distinct successive pictures of the seconds label while the tool runs, from the countdown box's
 // appearance to the process's end. Only pictures of a label count: the box body with white
 // figures on it.
@@ -68,17 +53,6 @@ std::vector<std::vector<XDisplay::Rgb>> CountdownLabels(RunningTool& tool, std::
         if (isLabel(picture) && (labels.empty() || labels.back() != picture)) labels.push_back(picture);
     }
     return labels;
-}
-
-// The title of the first error message on the screen within `timeout`; empty when none came.
-std::string WaitForErrorMessage(RunningTool& tool, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    do {
-        for (const std::string& title : tool.x.Titles())
-            if (title.find("Error") != std::string::npos) return title;
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return "";
 }
 
 // The clean-up script ends with the phase log's deletion, or with the restart request after it.
