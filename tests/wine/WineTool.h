@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -31,8 +32,10 @@ bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
 // Whatever a test leaves running of it is ended before the next one starts.
 class WineTool {
   public:
-    // `environment` entries are "NAME=VALUE" (or "NAME" to remove one) for the wine process.
-    explicit WineTool(const std::vector<std::string>& environment = {});
+    // `environment` entries are "NAME=VALUE" (or "NAME" to remove one) for the wine process;
+    // `beforeStart` runs once the tool is installed, right before it starts.
+    explicit WineTool(const std::vector<std::string>& environment = {},
+                      const std::function<void(WineTool&)>& beforeStart = {});
     ~WineTool();
     WineTool(const WineTool&) = delete;
     WineTool& operator=(const WineTool&) = delete;
@@ -78,4 +81,17 @@ class WineTool {
 
     pid_t m_wine = -1;
     std::optional<int> m_exitCode;
+};
+
+// Wine's command interpreter moved aside for as long as the object lives: no batch script can start,
+// and on Windows a script that cannot start gives no process at all (process id 0).
+class InterpreterAway {
+  public:
+    InterpreterAway();
+    ~InterpreterAway();
+    InterpreterAway(const InterpreterAway&) = delete;
+    InterpreterAway& operator=(const InterpreterAway&) = delete;
+
+  private:
+    const fs::path m_interpreter;
 };
