@@ -4,8 +4,42 @@
 #include "e2e/RunSteps.h"
 #include "support/BlockedWrites.h"
 
+namespace {
+
+enum class Moment { YesOverTheDescription, CountdownEnd };
+
+void ExpectToldAtThe(Moment moment) {
+    RunningTool tool;
+    const bool yes = moment == Moment::YesOverTheDescription;
+    if (yes) {
+        tool.Click(at::kAccept);
+        ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(ReachTheCountdown(tool));
+    }
+    const ImmutableFolder held(tool.drive.drive);
+    if (yes) {
+        tool.Click(at::kClose);
+        ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
+    }
+    const FolderContents before = ReadFolder(tool.drive.drive);
+    if (yes) tool.Click(at::kYes);
+
+    const std::string title = WaitForErrorMessage(tool, yes ? 5s : 25s);
+    ASSERT_EQ(title, "Velmor Svcmend - Error") << "the tool's own message should be up";
+    EXPECT_FALSE(tool.process.WaitForExit(0ms)) << "the tool should wait for the message to be closed";
+    tool.x.RequestClose(tool.x.WaitForWindow(title, 1s));
+    const std::optional<int> exit = tool.process.WaitForExit(5s);
+    // Nothing else, such as the toolkit's own report of the failed write, may stand in the way.
+    ASSERT_TRUE(exit) << "the tool should end once its message is closed; windows up: "
+                      << testing::PrintToString(tool.x.Titles());
+    EXPECT_NE(*exit, 0);
+    EXPECT_EQ(Changes(before, ReadFolder(tool.drive.drive)), "");
+}
+
+}  // namespace
+
 TEST(CleanupFailure, ToldAndEndsNonZeroLeavingTheDriveAsItWas) {
-    enum class Moment { YesOverTheDescription, CountdownEnd };
     const struct {
         const char* name;
         Moment moment;
@@ -15,31 +49,6 @@ TEST(CleanupFailure, ToldAndEndsNonZeroLeavingTheDriveAsItWas) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        RunningTool tool;
-        const bool yes = row.moment == Moment::YesOverTheDescription;
-        if (yes) {
-            tool.Click(at::kAccept);
-            ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
-        } else {
-            ASSERT_NO_FATAL_FAILURE(ReachTheCountdown(tool));
-        }
-        const ImmutableFolder held(tool.drive.drive);
-        if (yes) {
-            tool.Click(at::kClose);
-            ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
-        }
-        const FolderContents before = ReadFolder(tool.drive.drive);
-        if (yes) tool.Click(at::kYes);
-
-        const std::string title = WaitForErrorMessage(tool, yes ? 5s : 25s);
-        ASSERT_EQ(title, "Velmor Svcmend - Error") << "the tool's own message should be up";
-        EXPECT_FALSE(tool.process.WaitForExit(0ms)) << "the tool should wait for the message to be closed";
-        tool.x.RequestClose(tool.x.WaitForWindow(title, 1s));
-        const std::optional<int> exit = tool.process.WaitForExit(5s);
-        // Nothing else, such as the toolkit's own report of the failed write, may stand in the way.
-        ASSERT_TRUE(exit) << "the tool should end once its message is closed; windows up: "
-                          << testing::PrintToString(tool.x.Titles());
-        EXPECT_NE(*exit, 0);
-        EXPECT_EQ(Changes(before, ReadFolder(tool.drive.drive)), "");
+        ExpectToldAtThe(row.moment);
     }
 }
