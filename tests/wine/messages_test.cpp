@@ -56,31 +56,44 @@ TEST(WineMessages, CleanupThatCannotStartIsTold) {
     EXPECT_TRUE(fs::exists(tool.tool / "Velmor_Svcmend.exe"));
 }
 
+namespace {
+
+struct Language {
+    const char* lang;
+    const char* caption;
+    const char* hint;  // UTF-8
+};
+
+void ExpectCaptionAndHint(const Language& language) {
+    struct LogFolder {
+        fs::path path;
+        ~LogFolder() {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    } logFolder{WinePrefix::Current().DriveC() / "info_log.txt"};
+    WineTool tool({std::string("LANG=") + language.lang},
+                  [](WineTool& installed) { fs::create_directory(installed.PhaseLogFile()); });
+
+    const Box box = WaitForBox(tool, language.caption, 10s);
+    ASSERT_NE(box.window, 0u) << "a message captioned " << language.caption << " should be up\n" << box.texts;
+    EXPECT_NE(box.texts.find("C:\\info_log.txt"), std::string::npos) << box.texts;
+    EXPECT_NE(box.texts.find(language.hint), std::string::npos) << box.texts;
+    EXPECT_TRUE(Close(tool, box, language.caption)) << tool.Situation();
+}
+
+}  // namespace
+
 // The phase log cannot be written (a folder stands where it belongs): the message is captioned in the
 // interface's language and, since writing the root of C: takes administrator rights on Windows, tells
 // the user how to start the tool next time.
 TEST(WineMessages, CaptionAndAdministratorHintInTheInterfaceLanguage) {
-    const struct {
-        const char* lang;
-        const char* caption;
-        const char* hint;  // UTF-8
-    } rows[] = {
+    const Language languages[] = {
         {"en_US.UTF-8", "Velmor Svcmend - Error", "Next time, start it as administrator."},
         {"cs_CZ.UTF-8", "Velmor Svcmend - Chyba", "Příště jej spusťte jako správce."},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.lang);
-        struct LogFolder {
-            fs::path path;
-            ~LogFolder() { fs::remove(path); }
-        } logFolder{WinePrefix::Current().DriveC() / "info_log.txt"};
-        WineTool tool({std::string("LANG=") + row.lang},
-                      [](WineTool& installed) { fs::create_directory(installed.PhaseLogFile()); });
-
-        const Box box = WaitForBox(tool, row.caption, 10s);
-        ASSERT_NE(box.window, 0u) << "a message captioned " << row.caption << " should be up\n" << box.texts;
-        EXPECT_NE(box.texts.find("C:\\info_log.txt"), std::string::npos) << box.texts;
-        EXPECT_NE(box.texts.find(row.hint), std::string::npos) << box.texts;
-        EXPECT_TRUE(Close(tool, box, row.caption)) << tool.Situation();
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.lang);
+        ExpectCaptionAndHint(language);
     }
 }
