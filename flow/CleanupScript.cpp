@@ -1,3 +1,4 @@
+#include <wx/log.h>
 #include <wx/strconv.h>
 
 #include "flow/Scripts.h"
@@ -27,6 +28,8 @@ bool WriteCleanupScript(const wxString& drive, CleanupVariant variant) {
 
 bool StartCleanup(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant) {
     // Only a script this run wrote is started: an older one could restart when no restart was asked for.
+    // The caller reports a failure in its own words.
+    wxLogNull quiet;
     return WriteCleanupScript(drive, variant) &&
            platform::StartHiddenScript(CleanupScriptPath(drive), ScriptFolder(drive), parent) != 0;
 }

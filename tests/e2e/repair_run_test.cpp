@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "e2e/RunningTool.h"
+#include "e2e/RunSteps.h"
 #include "support/BlockedWrites.h"
 #include "support/ExpectedScripts.h"
 
@@ -31,20 +31,6 @@ std::string ExpectedRepairTranscript(const std::string& d) {
 
 const std::string kCleanupTranscript =
     "taskkill /f /IM setacl32.exe\ntaskkill /f /IM setacl64.exe\ntaskkill /f /IM Velmor_Svcmend.exe\n";
-
-// Accept, then Continue, as far as the start of the repair.
-void StartRepair(RunningTool& tool) {
-    ASSERT_TRUE(tool.Accept());
-    tool.Click(at::kContinue);
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Three\r\n", 5s));
-}
-
-// The repair run through to the countdown box, Cancel on it.
-void ReachTheCountdown(RunningTool& tool) {
-    ASSERT_NO_FATAL_FAILURE(StartRepair(tool));
-    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Four\r\n", 10s));
-    ASSERT_TRUE(tool.WaitForPixel(at::kCancelFace, IsCancelFace, 5s));
-}
 
 // Distinct successive pictures of the seconds label while the tool runs, up to the process's end.
 // Only pictures of a label count: the box body with white figures on it.

@@ -7,7 +7,8 @@
 
 #include "support/Files.h"
 
-WineTool::WineTool(const std::vector<std::string>& environment, const fs::path& startFolder)
+WineTool::WineTool(const std::vector<std::string>& environment,
+                   const std::function<void(WineTool&)>& beforeStart, const fs::path& startFolder)
     : prefix(WinePrefix::Current()), drive(prefix.DriveC()), tool(drive / "Velmor_Svcmend") {
     // What an earlier test left must not act on this one's files.
     prefix.EndProcesses("Velmor_Svcmend.exe", 10s);
@@ -22,6 +23,7 @@ WineTool::WineTool(const std::vector<std::string>& environment, const fs::path& 
     fs::copy_file(executable, tool / "Velmor_Svcmend.exe");
     fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "pics", tool / "pics", fs::copy_options::recursive);
     fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "eula", tool / "eula", fs::copy_options::recursive);
+    if (beforeStart) beforeStart(*this);
 
     m_wine = prefix.StartWine({"C:\\Velmor_Svcmend\\Velmor_Svcmend.exe"}, drive / startFolder, environment);
     window = x.WaitForWindow("Velmor Svcmend", 30s);
@@ -143,4 +145,13 @@ bool WineTool::WaitForScript(const std::string& scriptName, std::chrono::millise
     };
     // An interpreter starts and reads a script in well under a second; one never seen was never started.
     return WaitFor(named, 5s) && WaitFor([&] { return !named(); }, timeout);
+}
+
+InterpreterAway::InterpreterAway()
+    : m_interpreter(WinePrefix::Current().DriveC() / "windows" / "system32" / "cmd.exe") {
+    fs::rename(m_interpreter, m_interpreter.string() + ".away");
+}
+
+InterpreterAway::~InterpreterAway() {
+    fs::rename(m_interpreter.string() + ".away", m_interpreter);
 }

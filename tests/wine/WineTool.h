@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -31,9 +32,11 @@ bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
 // window found on the screen. Whatever a test leaves running of it is ended before the next one starts.
 class WineTool {
   public:
-    // `environment` entries are "NAME=VALUE" (or "NAME" to remove one) for the wine process.
-    // `startFolder` is the folder of drive C: it is started from, relative to the drive's root.
+    // `environment` entries are "NAME=VALUE" (or "NAME" to remove one) for the wine process;
+    // `beforeStart` runs once the tool is installed, right before it starts; `startFolder` is the
+    // folder of drive C: it is started from, relative to the drive's root.
     explicit WineTool(const std::vector<std::string>& environment = {},
+                      const std::function<void(WineTool&)>& beforeStart = {},
                       const fs::path& startFolder = "Velmor_Svcmend");
     ~WineTool();
     WineTool(const WineTool&) = delete;
@@ -84,4 +87,17 @@ class WineTool {
 
     pid_t m_wine = -1;
     std::optional<int> m_exitCode;
+};
+
+// Wine's command interpreter moved aside for as long as the object lives: no batch script can start,
+// and on Windows a script that cannot start gives no process at all (process id 0).
+class InterpreterAway {
+  public:
+    InterpreterAway();
+    ~InterpreterAway();
+    InterpreterAway(const InterpreterAway&) = delete;
+    InterpreterAway& operator=(const InterpreterAway&) = delete;
+
+  private:
+    const fs::path m_interpreter;
 };

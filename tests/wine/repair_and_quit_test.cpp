@@ -112,14 +112,7 @@ TEST(WineRepairRun, RepairsCountsDownRestartsAndCleansUp) {
 // On Windows a script that cannot be started gives no process at all (process id 0): without Wine's
 // cmd.exe the tool must say so and go back to the description, changing nothing.
 TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
-    const fs::path interpreter = WinePrefix::Current().DriveC() / "windows" / "system32" / "cmd.exe";
-    const fs::path away = interpreter.string() + ".away";
-    fs::rename(interpreter, away);
-    struct Restore {
-        fs::path from, to;
-        ~Restore() { fs::rename(from, to); }
-    } restore{away, interpreter};
-
+    const InterpreterAway noInterpreter;
     WineTool tool;
     ASSERT_TRUE(tool.Accept());
     tool.Click(at::kContinue);

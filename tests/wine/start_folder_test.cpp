@@ -39,7 +39,7 @@ TEST(WineStartFolder, DrawsWhatAStartFromItsOwnFolderDraws) {
                 << tool.Situation();
         }
 
-        WineTool tool(environment, row.folder);
+        WineTool tool(environment, {}, row.folder);
         EXPECT_EQ(FileAreasUnlike(ReaderOf(tool), fromItsFolder, 10s), std::vector<std::string>{})
             << "these areas differ from a start in the tool's own folder";
         const std::string error = tool.x.WaitForTitleWith("Error", 1s);
