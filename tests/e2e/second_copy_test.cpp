@@ -79,6 +79,7 @@ TEST_P(SecondCopyTest, SaysSoAndEndsLeavingTheFirstAlone) {
     RunningTool first(row.environment);
     ASSERT_NO_FATAL_FAILURE(ReachTheDescription(first));
 
+    const std::set<std::string> rootBefore = Entries(first.drive.drive);
     ToolProcess second(first.drive, row.environment);
     const unsigned long message = first.x.WaitForWindow(row.caption, 10s);
     ASSERT_NE(message, 0u) << "no message from the second copy; windows:" << Listed(first.x.Titles());
@@ -90,6 +91,7 @@ TEST_P(SecondCopyTest, SaysSoAndEndsLeavingTheFirstAlone) {
     EXPECT_NE(*exit, 0);
 
     EXPECT_EQ(first.PhaseLog(), kPhaseTwo);
+    EXPECT_EQ(Entries(first.drive.drive), rootBefore) << "the first copy's lock is the drive's to keep";
     EXPECT_EQ(first.Transcript(), "") << "a command was run";
     EXPECT_FALSE(fs::exists(first.drive.CleanupScript()));
     EXPECT_FALSE(fs::exists(first.drive.RepairScript()));
