@@ -28,6 +28,14 @@ bool DriveNeedsAdministrator();
 // on a file that vanishes once the other process lets go of it.
 bool HeldByAnotherProcess(const wxString& fileName);
 
+// The lock by which only one copy of the tool runs per system drive, as wxSingleInstanceChecker takes
+// it: the lock's name and the folder of its lock file (a folder is only used where the lock is a file).
+struct SingleCopyLock {
+    wxString name;
+    wxString folder;
+};
+SingleCopyLock SingleCopyLockFor(const wxString& systemDrive);
+
 // Opens a web page in the user's browser. Nothing is reported when no browser can be started.
 void OpenWebPage(const wxString& address);
 

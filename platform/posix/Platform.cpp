@@ -60,6 +60,12 @@ bool HeldByAnotherProcess(const wxString&) {
     return false;
 }
 
+// A lock file at the root of the stand-in drive, beside the phase log: the drive, not the user's home,
+// is what two copies must not share.
+SingleCopyLock SingleCopyLockFor(const wxString& systemDrive) {
+    return {"Velmor_Svcmend.lock", FileName(systemDrive + "\\")};
+}
+
 void OpenWebPage(const wxString& address) {
     const wxString opener = FindOpener();
     if (opener.empty()) return;

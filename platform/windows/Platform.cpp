@@ -32,6 +32,12 @@ bool HeldByAnotherProcess(const wxString& fileName) {
     return false;
 }
 
+// A mutex in the global namespace: the phase log is the machine's, whichever user's session a copy
+// runs in. Mutex names are case-sensitive, drive letters are not.
+SingleCopyLock SingleCopyLockFor(const wxString& systemDrive) {
+    return {"Global\\Velmor_Svcmend " + systemDrive.Upper(), wxString()};
+}
+
 void OpenWebPage(const wxString& address) {
     ShellExecuteW(nullptr, L"open", address.wc_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -31,7 +31,11 @@ void StandInDrive::Enter() const {
 }
 
 fs::path StandInDrive::InstallExecutable() const {
+    // Put in place by a rename: a copy still running from the same folder keeps its own file, which
+    // Linux would refuse to overwrite ("text file busy").
     const fs::path target = tool / "Velmor_Svcmend";
-    fs::copy_file(SVCMEND_EXECUTABLE, target, fs::copy_options::overwrite_existing);
+    const fs::path fresh = tool / "Velmor_Svcmend.new";
+    fs::copy_file(SVCMEND_EXECUTABLE, fresh, fs::copy_options::overwrite_existing);
+    fs::rename(fresh, target);
     return target;
 }

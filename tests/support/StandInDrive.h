@@ -19,7 +19,8 @@ class StandInDrive {
     // Makes this the drive of the current process: "systemdrive" and the working folder.
     void Enter() const;
 
-    // Copies the tool's executable into the tool folder, as the installed tool lives.
+    // Copies the tool's executable into the tool folder, as the installed tool lives; also while a
+    // copy started from there still runs.
     fs::path InstallExecutable() const;
 
     fs::path root;   // scratch space beside the drive (transcripts, recorders)

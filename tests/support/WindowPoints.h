@@ -23,6 +23,8 @@ constexpr ClientPoint kPulseBar{334, 220};
 constexpr ClientPoint kBoxBody{169, 275};         // inside every box's body, clear of its texts and buttons
 constexpr ClientPoint kCancelFace{266, 206};      // Cancel's light push-button face, above its label
 constexpr ClientPoint kCountdownLabel{266, 254};  // top left of the seconds, 18 x 17
+// Inside the description box's body, beside the places of the other boxes.
+constexpr ClientPoint kDescriptionBody{120, 300};
 }  // namespace at
 
 // What the tool's own files draw on the agreement screen: its pictures and the licence page.

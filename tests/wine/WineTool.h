@@ -10,22 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/WaitFor.h"
 #include "support/WindowPoints.h"
 #include "support/XDisplay.h"
 #include "wine/WinePrefix.h"
 
 using namespace std::chrono_literals;
-
-// Polls `condition` until it holds or `timeout` has passed; whether it held.
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 // The Windows executable installed on drive C: of the run's Wine prefix, as C:\Velmor_Svcmend with its
 // pictures and licence pages, started with `wine` by its full name, by default from that folder, its
