@@ -194,7 +194,7 @@ TEST(RepairRun, FailedStartReturnsToTheDescription) {
         EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
         tool.x.RequestClose(dialog);
         // The description box is back over the licence view.
-        ASSERT_TRUE(tool.WaitForPixel({120, 300}, IsBoxBody, 5s));
+        ASSERT_TRUE(tool.WaitForPixel(at::kDescriptionBody, IsBoxBody, 5s));
 
         EXPECT_FALSE(tool.process.WaitForExit(1s)) << "the tool must not end";
         EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
