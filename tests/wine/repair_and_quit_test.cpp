@@ -53,6 +53,16 @@ void ExpectCleanedUp(WineTool& tool) {
     EXPECT_FALSE(fs::exists(tool.tool)) << Leftovers(tool);
 }
 
+// The close button, then Yes on the quit box: the tool ends and cleans up without a restart.
+void QuitWithYes(WineTool& tool) {
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, colour::kQuitBoxBody, 5s)) << "the quit box should be up";
+    tool.Click(at::kYes);
+    ASSERT_EQ(tool.WaitForExit(10s), 0);
+    EXPECT_EQ(ReadBytes(tool.CleanupScript()), CleanupScriptFor("C:", false));
+    ExpectCleanedUp(tool);
+}
+
 }  // namespace
 
 TEST(WineRepairRun, RepairsCountsDownRestartsAndCleansUp) {
@@ -224,10 +234,25 @@ TEST(WineRepairRun, OldScriptHeldByAnInterpreter) {
 TEST(WineQuit, YesOnTheAgreementCleansUpWithoutRestart) {
     WineTool tool;
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: One\r\n", 5s));
-    tool.Click(at::kClose);
-    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, colour::kQuitBoxBody, 5s)) << "the quit box should be up";
-    tool.Click(at::kYes);
-    ASSERT_EQ(tool.WaitForExit(10s), 0);
-    EXPECT_EQ(ReadBytes(tool.CleanupScript()), CleanupScriptFor("C:", false));
-    ExpectCleanedUp(tool);
+    QuitWithYes(tool);
+}
+
+// Yes while the repair script waits on a slow program of the tool's own utils folder: the script and
+// that program end before the clean-up, which then finds nothing of the folder in use.
+TEST(WineQuit, YesDuringTheRepairEndsItBeforeTheCleanUp) {
+    WineTool tool;
+    fs::copy_file(SVCMEND_SLOW_TOOL, tool.tool / "utils" / "linkd.exe");
+    struct EndSlowTool {
+        const WinePrefix& prefix;
+        ~EndSlowTool() { prefix.EndProcesses("linkd.exe", 10s); }
+    } endSlowTool{tool.prefix};
+    tool.Click(at::kAccept);
+    ASSERT_TRUE(tool.WaitForPhaseLog("Phase: Two\r\n", 5s));
+    tool.Click(at::kContinue);
+    const auto slowToolRuns = [&] { return !tool.prefix.WaitUntilNoProcess("linkd.exe", 0ms); };
+    ASSERT_TRUE(WaitFor(slowToolRuns, 10s)) << "the repair script should run the slow program\n"
+                                            << tool.Situation();
+    ASSERT_NO_FATAL_FAILURE(QuitWithYes(tool));
+    EXPECT_TRUE(tool.prefix.WaitUntilNoProcess("linkd.exe", 0ms)) << tool.Situation();
+    EXPECT_TRUE(tool.prefix.WaitUntilNoProcess("BFE_reset.bat", 0ms)) << tool.Situation();
 }
