@@ -72,7 +72,9 @@ void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
         return;
     }
 
+    m_repairPid = pid;
     while (wxProcess::Exists(pid)) PulseOnce();
+    m_repairPid = 0;
 
     const bool counting = EnterScreen(log, Screen::Countdown);
     WxPanel9->Show(false);
@@ -125,6 +127,9 @@ void Velmor_SvcmendFrm::CountDown() {
 // application's OnExit does not run. A clean-up that cannot start leaves the tool and the restart to
 // the user, who is told so, and the exit code says it failed.
 void Velmor_SvcmendFrm::CleanUpAndExit(CleanupVariant variant) {
+    // A repair still running would go on changing the system, and the programs it runs from the tool
+    // folder would keep the clean-up from removing that folder whole.
+    if (m_repairPid != 0) platform::EndScript(m_repairPid);
     const wxString drive = platform::SystemDrive();
     if (StartCleanup(this, drive, variant)) std::exit(0);
     Tell(variant == CleanupVariant::Restart ? Message::CleanupNorRestart : Message::CleanupNotStarted,
@@ -139,4 +144,9 @@ void Velmor_SvcmendFrm::WxBitmapButton5Click(wxCommandEvent&) {
 
 void Velmor_SvcmendFrm::WxBitmapButton8Click(wxCommandEvent&) {
     CleanUpAndExit(CleanupVariant::Plain);
+}
+
+void Velmor_SvcmendFrm::OnProcessEnd(wxProcessEvent& event) {
+    if (event.GetPid() == m_repairPid) m_repairPid = 0;
+    event.Skip();  // so that the process object deletes itself, as it does unhandled
 }

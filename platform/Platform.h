@@ -46,4 +46,8 @@ void OpenWebPage(const wxString& address);
 // script could not be started.
 long StartHiddenScript(const wxString& scriptPath, const wxString& workingFolder, wxEvtHandler* parent);
 
+// Ends a script that StartHiddenScript started and that still runs, with the programs it started, and
+// returns once they can no longer keep the clean-up from removing files they had open.
+void EndScript(long pid);
+
 }  // namespace platform

@@ -87,7 +87,14 @@ long StartHiddenScript(const wxString& scriptPath, const wxString& workingFolder
     const wchar_t* argv[] = {interpreter.wc_str(), L"/C", script.wc_str(), nullptr};
     wxExecuteEnv environment;
     environment.cwd = FileName(workingFolder);
-    return wxExecute(argv, wxEXEC_ASYNC, process, &environment);
+    // As the leader of its own process group, which EndScript signals whole.
+    return wxExecute(argv, wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, process, &environment);
+}
+
+// The signal reaches the group the interpreter leads, so also whatever it started. Files in use do
+// not stop their removal here, so nothing is waited for.
+void EndScript(long pid) {
+    wxKill(pid, wxSIGKILL, nullptr, wxKILL_CHILDREN);
 }
 
 }  // namespace platform

@@ -51,4 +51,10 @@ long StartHiddenScript(const wxString& scriptPath, const wxString& workingFolder
     return wxExecute(scriptPath, wxEXEC_ASYNC, process, &environment);
 }
 
+// The toolkit ends the interpreter's children, then the interpreter, each waited for briefly, so that
+// none keeps a file of the tool folder open when the clean-up starts.
+void EndScript(long pid) {
+    wxKill(pid, wxSIGKILL, nullptr, wxKILL_CHILDREN);
+}
+
 }  // namespace platform

@@ -96,12 +96,14 @@ TEST(RepairRun, YesDuringThePulseCleansUpWithoutRestart) {
     ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
     tool.Click(at::kYes);
     ASSERT_EQ(tool.process.WaitForExit(5s), 0);
+    // The repair ended before the tool did; the clean-up's first line is a command's pause away.
+    const std::string repairLines = tool.Transcript();
+    EXPECT_EQ(ExpectedRepairTranscript(d).rfind(repairLines, 0), 0u) << repairLines;
     EXPECT_EQ(ReadBytes(tool.drive.CleanupScript()), CleanupScriptFor(d, false));
 
-    WaitForCleanup(tool,
-                   "taskkill /f /IM Velmor_Svcmend.exe\n");  // the repair's own lines still come in between
-    std::this_thread::sleep_for(2s);  // longer than one command's pause: a restart request would be in by now
-    EXPECT_EQ(tool.Transcript().find("shutdown"), std::string::npos) << tool.Transcript();
+    WaitForCleanup(tool, kCleanupTranscript);
+    std::this_thread::sleep_for(2s);  // longer than one command's pause: a later line would be in by now
+    EXPECT_EQ(tool.Transcript(), repairLines + kCleanupTranscript);
     EXPECT_FALSE(fs::exists(tool.drive.tool));
 }
 

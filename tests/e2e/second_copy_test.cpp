@@ -17,13 +17,6 @@ const std::string kPhaseTwo = "Phase: Two\r\n";
 const std::string kWindowTitle = "Velmor Svcmend";
 const char* const kEnglishCaption = "Velmor Svcmend - Error";
 
-// Accept, up to the description on screen: the log written and the box drawn.
-void ReachTheDescription(RunningTool& tool) {
-    tool.Click(at::kAccept);
-    ASSERT_TRUE(tool.WaitForPhaseLog(kPhaseTwo, 5s));
-    ASSERT_TRUE(tool.WaitForPixel(at::kDescriptionBody, IsBoxBody, 5s));
-}
-
 std::string Listed(const std::vector<std::string>& titles) {
     std::string list;
     for (const std::string& title : titles) list += " \"" + title + "\"";
@@ -77,7 +70,7 @@ class SecondCopyTest : public testing::TestWithParam<Language> {};
 TEST_P(SecondCopyTest, SaysSoAndEndsLeavingTheFirstAlone) {
     const Language& row = GetParam();
     RunningTool first(row.environment);
-    ASSERT_NO_FATAL_FAILURE(ReachTheDescription(first));
+    ASSERT_TRUE(first.Accept());
 
     const std::set<std::string> rootBefore = Entries(first.drive.drive);
     ToolProcess second(first.drive, row.environment);
@@ -145,7 +138,7 @@ class FirstCopyEndedTest : public testing::TestWithParam<Ending> {};
 TEST_P(FirstCopyEndedTest, NextCopyRuns) {
     const Ending& row = GetParam();
     RunningTool first;
-    ASSERT_NO_FATAL_FAILURE(ReachTheDescription(first));
+    ASSERT_TRUE(first.Accept());
     ASSERT_NO_FATAL_FAILURE(row.end(first));
     if (!row.rootAfter.empty()) EXPECT_EQ(Entries(first.drive.drive), row.rootAfter);
 

@@ -190,13 +190,16 @@ std::vector<WinePrefix::Process> WinePrefix::Processes() const {
     return found;
 }
 
+bool WinePrefix::Runs(const std::string& text) const {
+    for (const Process& process : Processes())
+        if (process.commandLine.find(text) != std::string::npos) return true;
+    return false;
+}
+
 bool WinePrefix::WaitUntilNoProcess(const std::string& text, std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        bool any = false;
-        for (const Process& process : Processes())
-            if (process.commandLine.find(text) != std::string::npos) any = true;
-        if (!any) return true;
+        if (!Runs(text)) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(20ms);
     }

@@ -41,6 +41,8 @@ class WinePrefix {
         std::string commandLine;
     };
     std::vector<Process> Processes() const;
+    // Whether a process of this prefix has `text` in its command line.
+    bool Runs(const std::string& text) const;
     // Kills the processes of this prefix whose command line holds `text` and waits until they are gone.
     bool EndProcesses(const std::string& text, std::chrono::milliseconds timeout) const;
     bool WaitUntilNoProcess(const std::string& text, std::chrono::milliseconds timeout) const;

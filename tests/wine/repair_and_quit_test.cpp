@@ -53,6 +53,27 @@ void ExpectCleanedUp(WineTool& tool) {
     EXPECT_FALSE(fs::exists(tool.tool)) << Leftovers(tool);
 }
 
+// The tool's own words for a repair script it could not write or start, not the toolkit's report
+// of the failure, nor its log dialog, whose hidden details would hold that report.
+void ExpectRepairNotStartedMessage(const std::string& texts) {
+    EXPECT_NE(texts.find("The repair script C:\\Velmor_Svcmend\\utils\\BFE_reset.bat could not be written or "
+                         "started. Nothing was changed."),
+              std::string::npos)
+        << texts;
+    for (const char* raw : {"Execution of command", "failed (error", "&Details", "can't"})
+        EXPECT_EQ(texts.find(raw), std::string::npos) << texts;
+}
+
+// The close button, then Yes on the quit box: the tool ends and cleans up without a restart.
+void QuitWithYes(WineTool& tool) {
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, colour::kQuitBoxBody, 5s)) << "the quit box should be up";
+    tool.Click(at::kYes);
+    ASSERT_EQ(tool.WaitForExit(10s), 0);
+    EXPECT_EQ(ReadBytes(tool.CleanupScript()), CleanupScriptFor("C:", false));
+    ExpectCleanedUp(tool);
+}
+
 }  // namespace
 
 TEST(WineRepairRun, RepairsCountsDownRestartsAndCleansUp) {
@@ -130,15 +151,7 @@ TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
     }
     ASSERT_NE(dialog, 0u) << "an error message should be up";
     EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
-    // The tool's own words, not the toolkit's report of the failed start.
-    const std::string texts = tool.MessageTexts(errorTitle);
-    EXPECT_NE(texts.find("The repair script C:\\Velmor_Svcmend\\utils\\BFE_reset.bat could not be written or "
-                         "started. Nothing was changed."),
-              std::string::npos)
-        << texts;
-    // Nor the toolkit's log dialog, whose hidden details would hold its own report.
-    for (const char* raw : {"Execution of command", "failed (error", "&Details"})
-        EXPECT_EQ(texts.find(raw), std::string::npos) << texts;
+    ExpectRepairNotStartedMessage(tool.MessageTexts(errorTitle));
     tool.x.RequestClose(dialog);
     const auto closing = std::chrono::steady_clock::now() + 5s;
     while (tool.x.WaitForWindow(errorTitle, 0ms) && std::chrono::steady_clock::now() < closing)
@@ -151,73 +164,68 @@ TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
     EXPECT_FALSE(fs::exists(tool.CleanupScript()));
 }
 
-// Another process holds the old repair script open, as an interpreter still running it does (or, on
-// Windows, a virus scanner). The tool either puts the new script in place and starts it, or says in
-// its own words that it could not and goes back to the description: never the toolkit's report,
-// never the old script started in the new one's place, never a clean-up.
-TEST(WineRepairRun, OldScriptHeldByAnInterpreter) {
+// An older script still running in an interpreter, which holds it open: replacing it then could leave
+// nothing at the path once the interpreter lets go. The tool tries again for about a second, then
+// says so in its own words and changes nothing: the old script, the log and the drive stay as they were.
+TEST(WineRepairRun, OldScriptStillRunningIsLeftAlone) {
     WineTool tool;
-    WriteBytes(tool.RepairScript(), CrLf({"@ECHO OFF", "exit"}));
-    // The interpreter keeps the script open as the input of a long command.
-    const pid_t holder = tool.prefix.StartWine(
-        {"cmd.exe", "/c", "ping -n 120 127.0.0.1 > NUL < C:\\Velmor_Svcmend\\utils\\BFE_reset.bat"},
-        tool.tool);
+    const std::string oldScript = CrLf({"@ECHO OFF", "ping -n 120 127.0.0.1 > NUL", "exit"});
+    WriteBytes(tool.RepairScript(), oldScript);
+    const pid_t holder =
+        tool.prefix.StartWine({"cmd.exe", "/c", "C:\\Velmor_Svcmend\\utils\\BFE_reset.bat"}, tool.drive);
     struct EndHolder {
         WineTool& tool;
         pid_t pid;
         ~EndHolder() {
             tool.prefix.EndProcesses("BFE_reset.bat", 10s);
+            tool.prefix.EndProcesses("ping -n 120", 10s);
             WaitForChild(pid, 10s);
         }
     } endHolder{tool, holder};
-    // Once the long command runs, the interpreter has opened its input.
-    const auto holding = [&] {
-        for (const WinePrefix::Process& process : tool.prefix.Processes())
-            if (process.commandLine.rfind("ping -n 120", 0) == 0) return true;
-        return false;
-    };
-    ASSERT_TRUE(WaitFor(holding, 10s)) << "the interpreter should hold the old script\n" << tool.Situation();
+    // Once the script's long command runs, the interpreter is inside the script.
+    const auto holding = [&] { return tool.prefix.Runs("ping -n 120"); };
+    ASSERT_TRUE(WaitFor(holding, 10s)) << "the old script should be running\n" << tool.Situation();
 
     ASSERT_TRUE(tool.Accept());
+    const auto clicked = std::chrono::steady_clock::now();
     tool.Click(at::kContinue);
+    const std::string caption = "Velmor Svcmend - Error";
+    const auto told = [&] { return tool.x.WaitForWindow(caption, 0ms) != 0; };
+    ASSERT_TRUE(WaitFor(told, 30s)) << "the tool should say it could not write the script\n"
+                                    << "the phase log holds " << ::testing::PrintToString(tool.PhaseLog())
+                                    << "\n"
+                                    << tool.Situation();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked);
+    EXPECT_GE(took.count(), 900) << "ms from Continue to the message: the write should be tried for a second";
 
-    std::string errorTitle;
-    const auto outcome = [&] {
-        for (const std::string& title : tool.x.Titles())
-            if (title.find("Error") != std::string::npos) errorTitle = title;
-        return !errorTitle.empty() || tool.PhaseLog() == "Phase: Four\r\n";
-    };
-    ASSERT_TRUE(WaitFor(outcome, 30s)) << "neither the countdown nor a message came\n" << tool.Situation();
-    std::cout << "With the old script held: "
-              << (errorTitle.empty() ? "the new script was put in place and started"
-                                     : "the tool said it could not write the script")
-              << "\n";
-    if (errorTitle.empty()) {
-        // Put in place and started: the run went on to the countdown with the new script, which
-        // must still be there, not a file that vanished when the holder let go of it.
-        ASSERT_TRUE(fs::exists(tool.RepairScript())) << "the run went on without a script\n"
-                                                     << tool.Situation();
-        EXPECT_EQ(ReadBytes(tool.RepairScript()), RepairScriptFor("C:"));
-        return;
-    }
-    const std::string texts = tool.MessageTexts(errorTitle);
-    EXPECT_NE(texts.find("The repair script C:\\Velmor_Svcmend\\utils\\BFE_reset.bat could not be written or "
-                         "started. Nothing was changed."),
-              std::string::npos)
-        << texts;
-    for (const char* raw : {"Execution of command", "failed (error", "&Details", "can't"})
-        EXPECT_EQ(texts.find(raw), std::string::npos) << texts;
+    ExpectRepairNotStartedMessage(tool.MessageTexts(caption));
     EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
     EXPECT_FALSE(fs::exists(tool.CleanupScript()));
+    EXPECT_EQ(ReadBytes(tool.RepairScript()), oldScript);
 }
 
 TEST(WineQuit, YesOnTheAgreementCleansUpWithoutRestart) {
     WineTool tool;
     ASSERT_TRUE(tool.WaitForPhaseLog("Phase: One\r\n", 5s));
-    tool.Click(at::kClose);
-    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, colour::kQuitBoxBody, 5s)) << "the quit box should be up";
-    tool.Click(at::kYes);
-    ASSERT_EQ(tool.WaitForExit(10s), 0);
-    EXPECT_EQ(ReadBytes(tool.CleanupScript()), CleanupScriptFor("C:", false));
-    ExpectCleanedUp(tool);
+    QuitWithYes(tool);
+}
+
+// Yes while the repair script waits on a slow program of the tool's own utils folder: the script and
+// that program end before the clean-up, which then finds nothing of the folder in use.
+TEST(WineQuit, YesDuringTheRepairEndsItBeforeTheCleanUp) {
+    WineTool tool;
+    fs::copy_file(SVCMEND_SLOW_TOOL, tool.tool / "utils" / "linkd.exe");
+    struct EndSlowTool {
+        const WinePrefix& prefix;
+        ~EndSlowTool() { prefix.EndProcesses("linkd.exe", 10s); }
+    } endSlowTool{tool.prefix};
+    ASSERT_TRUE(tool.Accept());
+    tool.Click(at::kContinue);
+    const auto slowToolRuns = [&] { return tool.prefix.Runs("linkd.exe"); };
+    ASSERT_TRUE(WaitFor(slowToolRuns, 10s)) << "the repair script should run the slow program\n"
+                                            << tool.Situation();
+    ASSERT_NO_FATAL_FAILURE(QuitWithYes(tool));
+    EXPECT_FALSE(tool.prefix.Runs("linkd.exe")) << tool.Situation();
+    EXPECT_FALSE(tool.prefix.Runs("BFE_reset.bat")) << tool.Situation();
 }

@@ -21,9 +21,7 @@ TEST(WineSecondCopy, SaysSoAndEndsLeavingTheFirstAlone) {
         SCOPED_TRACE(row.lang);
         const std::vector<std::string> environment{std::string("LANG=") + row.lang};
         WineTool first(environment);
-        first.Click(at::kAccept);
-        ASSERT_TRUE(first.WaitForPhaseLog("Phase: Two\r\n", 5s));
-        ASSERT_TRUE(first.WaitForPixel(at::kDescriptionBody, colour::kBoxBody, 5s));
+        ASSERT_TRUE(first.Accept());
 
         const pid_t second = first.prefix.StartWine({"Velmor_Svcmend.exe"}, first.tool, environment);
         struct EndSecond {
