@@ -7,11 +7,11 @@ class wxWindow;
 // The tool's own messages to the user, in the interface's language. Each says what went wrong and
 // what happens next.
 enum class Message {
-    PhaseLogNotWritable,   // the phase log at the root of the system drive cannot be written; %s: the log
-    RepairNotStarted,      // the repair script could not be written whole or started; %s: the script
-    AlreadyRunning,        // another copy runs on this system drive; this one ends
-    CleanupNotStarted,     // Yes or Cancel: the tool could not remove itself; %s: the tool folder
-    CleanupNorRestart,     // the countdown's end: neither removed nor restarted; %s: the tool folder
+    PhaseLogNotWritable,  // the phase log at the root of the system drive cannot be written; %s: the log
+    RepairNotStarted,     // the repair script could not be written whole or started; %s: the script
+    AlreadyRunning,       // another copy runs on this system drive; this one ends
+    CleanupNotStarted,    // Yes or Cancel: the tool could not remove itself; %s: the tool folder
+    CleanupNorRestart,    // the countdown's end: neither removed nor restarted; %s: the tool folder
 };
 
 // The message's text, naming the file or folder it is about.

@@ -157,7 +157,8 @@ TEST(WineRepairRun, ScriptThatCannotStartIsReported) {
     while (tool.x.WaitForWindow(errorTitle, 0ms) && std::chrono::steady_clock::now() < closing)
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(tool.x.WaitForWindow(errorTitle, 0ms), 0u) << "the message should close";
-    EXPECT_TRUE(tool.WaitForPixel(at::kDescriptionBody, colour::kBoxBody, 5s)) << "the description should be back";
+    EXPECT_TRUE(tool.WaitForPixel(at::kDescriptionBody, colour::kBoxBody, 5s))
+        << "the description should be back";
 
     EXPECT_FALSE(tool.WaitForExit(1s)) << "the tool must not end";
     EXPECT_EQ(tool.PhaseLog(), "Phase: Two\r\n");
