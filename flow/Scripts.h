@@ -23,9 +23,14 @@ bool WriteRepairScript(const wxString& drive);
 
 enum class CleanupVariant { Plain, Restart };
 
+// What stands at the phase log's path as the clean-up script is written. The interpreter's `del` on a
+// folder deletes every file in it, so a folder there gets no delete line: it is not the tool's.
+enum class LogAtPath { FileOrNothing, Folder };
+
 wxString CleanupScriptPath(const wxString& drive);
-std::vector<wxString> CleanupScriptLines(const wxString& drive, CleanupVariant variant);
-// Replaces the script whole (CR LF, UTF-8 without byte-order mark).
+std::vector<wxString> CleanupScriptLines(const wxString& drive, CleanupVariant variant,
+                                         LogAtPath log = LogAtPath::FileOrNothing);
+// Replaces the script whole (CR LF, UTF-8 without byte-order mark), for what stands at the log's path now.
 bool WriteCleanupScript(const wxString& drive, CleanupVariant variant);
 
 // Writes the clean-up script and starts it hidden without waiting; false when it could not be written

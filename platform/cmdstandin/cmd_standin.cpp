@@ -238,13 +238,18 @@ void removeFolder(Interpreter& in, const std::string&, const std::string& args) 
     }
 }
 
+// Named a folder, Windows' `del` deletes the files in it, not its subfolders, and leaves the folder.
 void deleteFile(Interpreter& in, const std::string&, const std::string& args) {
     for (const fs::path& target : targets(args).paths) {
         const std::optional<fs::path> path = confined(in, "del", target);
         if (!path) continue;
         std::error_code error;
-        if (fs::is_directory(*path, error) || !fs::remove(*path, error))
+        if (fs::is_directory(*path, error)) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(*path, error))
+                if (!entry.is_directory(error)) fs::remove(entry.path(), error);
+        } else if (!fs::remove(*path, error)) {
             std::cerr << (error ? error.message() : "Could Not Find " + target.string()) << '\n';
+        }
     }
 }
 

@@ -185,6 +185,19 @@ TEST_F(CmdStandinTest, DelRemovesOnlyTheNamedFiles) {
     EXPECT_TRUE(transcript().empty());
 }
 
+// As Windows' `del` does: a folder named loses the files in it, keeps its subfolders and stays itself.
+TEST_F(CmdStandinTest, DelOnAFolderDeletesTheFilesInIt) {
+    writeFile(drive_ / "info_log.txt/notes.txt", "x");
+    writeFile(drive_ / "info_log.txt/sub/kept.txt", "x");
+    writeFile(drive_ / "beside.txt", "x");
+    const Outcome result = runScript("del /Q /F %systemdrive%\\info_log.txt\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::is_directory(drive_ / "info_log.txt"));
+    EXPECT_FALSE(fs::exists(drive_ / "info_log.txt/notes.txt"));
+    EXPECT_TRUE(fs::exists(drive_ / "info_log.txt/sub/kept.txt"));
+    EXPECT_TRUE(fs::exists(drive_ / "beside.txt"));
+}
+
 TEST_F(CmdStandinTest, RmdirRemovesFoldersRecursively) {
     writeFile(drive_ / "Velmor_Svcmend/utils/system32/sfc.exe", "x");
     writeFile(drive_ / "Velmor_Svcmend/info.txt", "x");

@@ -40,14 +40,15 @@ inline std::string RepairScriptFor(const std::string& d) {
     });
 }
 
-inline std::string CleanupScriptFor(const std::string& d, bool restart) {
+// `logFolder`: a folder stood at the log's path, which the script must leave alone.
+inline std::string CleanupScriptFor(const std::string& d, bool restart, bool logFolder = false) {
     std::string text = CrLf({
         "taskkill /f /IM setacl32.exe",
         "taskkill /f /IM setacl64.exe",
         "taskkill /f /IM Velmor_Svcmend.exe",
         "rmdir /Q /S %systemdrive%\\Velmor_Svcmend",
-        "del /Q /F " + d + "\\info_log.txt",
     });
+    if (!logFolder) text += CrLf({"del /Q /F " + d + "\\info_log.txt"});
     if (restart) text += CrLf({"shutdown -r -t 1"});
     return text + CrLf({"exit"});
 }

@@ -6,33 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
-namespace {
-
-// Processes other than this one whose environment holds `entry` exactly.
-std::vector<pid_t> ProcessesWith(const std::string& entry) {
-    std::vector<pid_t> found;
-    std::error_code error;
-    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = std::stoi(name);
-        if (pid == getpid()) continue;
-        std::ifstream environment(it->path() / "environ", std::ios::binary);
-        for (std::string variable; std::getline(environment, variable, '\0');) {
-            if (variable == entry) {
-                found.push_back(pid);
-                break;
-            }
-        }
-    }
-    return found;
-}
-
-}  // namespace
+#include "support/Processes.h"
 
 ToolProcess::ToolProcess(const StandInDrive& drive, const std::vector<std::string>& environment,
                          const std::vector<std::string>& arguments, StartFolder from) {
@@ -72,9 +49,18 @@ ToolProcess::~ToolProcess() {
     for (auto left = ProcessesWith(m_transcriptEntry);
          !left.empty() && std::chrono::steady_clock::now() < deadline;
          left = ProcessesWith(m_transcriptEntry)) {
-        for (const pid_t pid : left) kill(pid, SIGKILL);
+        for (const FoundProcess& process : left) kill(process.pid, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+bool ToolProcess::WaitForScripts(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!ProcessesWith(m_transcriptEntry).empty()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 std::optional<int> ToolProcess::WaitForExit(std::chrono::milliseconds timeout) {

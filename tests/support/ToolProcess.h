@@ -27,6 +27,8 @@ class ToolProcess {
 
     // The exit code once the process has ended within `timeout`; nothing if it still runs.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+    // Whether every script interpreter the tool started has ended within `timeout`.
+    bool WaitForScripts(std::chrono::milliseconds timeout) const;
 
     pid_t pid() const { return m_pid; }
 

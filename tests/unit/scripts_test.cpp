@@ -94,3 +94,26 @@ TEST_F(ScriptTest, CleanupScriptWithoutDrive) {
     EXPECT_EQ(Joined(CleanupScriptLines("", CleanupVariant::Plain)), CleanupScriptFor("", false));
     EXPECT_EQ(Joined(CleanupScriptLines("", CleanupVariant::Restart)), CleanupScriptFor("", true));
 }
+
+// The interpreter's `del` on a folder would empty it: a folder at the log's path loses its delete line,
+// and only then.
+TEST_F(ScriptTest, CleanupScriptLeavesAFolderAtTheLogsPathAlone) {
+    const struct {
+        const char* name;
+        void (*lay)();
+        bool logFolder;
+    } rows[] = {
+        {"no log", [] {}, false},
+        {"a log file", [] { WriteBytes("C:/info_log.txt", "Phase: Two\r\n"); }, false},
+        {"a folder with a file in it", [] { WriteBytes("C:/info_log.txt/mine.txt", "mine"); }, true},
+    };
+    for (const auto& row : rows) {
+        for (const bool restart : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (restart ? ", restart" : ", plain"));
+            fs::remove_all("C:/info_log.txt");
+            row.lay();
+            ASSERT_TRUE(WriteCleanupScript("C:", restart ? CleanupVariant::Restart : CleanupVariant::Plain));
+            EXPECT_EQ(ReadBytes("C:/cleanup.bat"), CleanupScriptFor("C:", restart, row.logFolder));
+        }
+    }
+}

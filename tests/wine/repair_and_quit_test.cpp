@@ -230,3 +230,33 @@ TEST(WineQuit, YesDuringTheRepairEndsItBeforeTheCleanUp) {
     EXPECT_FALSE(tool.prefix.Runs("linkd.exe")) << tool.Situation();
     EXPECT_FALSE(tool.prefix.Runs("BFE_reset.bat")) << tool.Situation();
 }
+
+// A folder where the phase log belongs, which the tool tells as a log it cannot write: Wine's `del` on a
+// folder deletes the files in it, so the clean-up must not name it. The user's file is still there.
+TEST(WineQuit, YesLeavesAFolderAtTheLogsPathAlone) {
+    struct LogFolder {
+        fs::path path;
+        ~LogFolder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } logFolder{WinePrefix::Current().DriveC() / "info_log.txt"};
+    WineTool tool({}, [](WineTool& installed) {
+        fs::create_directory(installed.PhaseLogFile());
+        WriteBytes(installed.PhaseLogFile() / "mine.txt", "the user's own\r\n");
+    });
+    const std::string caption = "Velmor Svcmend - Error";
+    const unsigned long message = tool.x.WaitForWindow(caption, 10s);
+    ASSERT_NE(message, 0u) << "the unwritable log should be told\n" << tool.Situation();
+    tool.x.RequestClose(message);
+    ASSERT_TRUE(WaitFor([&] { return tool.x.WaitForWindow(caption, 0ms) == 0; }, 5s)) << tool.Situation();
+
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, colour::kQuitBoxBody, 5s)) << "the quit box should be up";
+    tool.Click(at::kYes);
+    ASSERT_EQ(tool.WaitForExit(10s), 0);
+    EXPECT_EQ(ReadBytes(tool.CleanupScript()), CleanupScriptFor("C:", false, true));
+    EXPECT_TRUE(tool.WaitForScript("cleanup.bat", 20s)) << "the clean-up script did not run to its end";
+    EXPECT_FALSE(fs::exists(tool.tool)) << Leftovers(tool);
+    EXPECT_EQ(Listing(tool.PhaseLogFile()), "mine.txt = the user's own<0d><0a>\n");
+}
