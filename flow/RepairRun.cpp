@@ -72,8 +72,9 @@ void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
         return;
     }
 
+    // The end event has the last word: once it has come, the id may already name another process.
     m_repairPid = pid;
-    while (wxProcess::Exists(pid)) PulseOnce();
+    while (m_repairPid == pid && wxProcess::Exists(pid)) PulseOnce();
     m_repairPid = 0;
 
     const bool counting = EnterScreen(log, Screen::Countdown);

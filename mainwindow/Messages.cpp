@@ -29,8 +29,8 @@ const Text kTexts[] = {
      {L"The repair script %s could not be written or started. Nothing was changed.",
       L"Opravný skript %s se nepodařilo zapsat nebo spustit. Nic nebylo změněno."}},
     {Message::AlreadyRunning,
-     {L"Velmor Svcmend is already running. Use its open window; this copy closes now.",
-      L"Velmor Svcmend už běží. Použijte jeho otevřené okno; tato kopie se nyní zavře."}},
+     {L"Velmor Svcmend is already running on this computer. This copy closes now.",
+      L"Velmor Svcmend už na tomto počítači běží. Tato kopie se nyní zavře."}},
     {Message::CleanupNotStarted,
      {L"Velmor Svcmend could not remove itself. Delete the folder %s yourself. The tool closes now.",
       L"Velmor Svcmend se nemohl odstranit. Smažte složku %s sami. Nástroj se nyní zavře."}},
@@ -41,18 +41,18 @@ const Text kTexts[] = {
       L"restartujte. Nástroj se nyní zavře."}},
 };
 
-// Where writing the system drive needs administrator rights, the user is told how to get them.
+// After a log that cannot be written, where the tool lacks the rights to write the system drive's root.
 const Words kAdministratorHint{L"Next time, start it as administrator.", L"Příště jej spusťte jako správce."};
 
 const Words kCaption{L"Velmor Svcmend - Error", L"Velmor Svcmend - Chyba"};
 
 }  // namespace
 
-wxString MessageText(Message message, bool czech, const wxString& path) {
+wxString MessageText(Message message, bool czech, const wxString& path, bool withoutAdministratorRights) {
     wxString text;
     for (const Text& row : kTexts)
         if (row.message == message) text = wxString::Format(row.words.In(czech), path);
-    if (message == Message::PhaseLogNotWritable && platform::DriveNeedsAdministrator())
+    if (message == Message::PhaseLogNotWritable && withoutAdministratorRights)
         text += " " + kAdministratorHint.In(czech);
     return text;
 }
@@ -62,6 +62,6 @@ wxString MessageCaption(bool czech) {
 }
 
 void ShowMessage(wxWindow* parent, Message message, bool czech, const wxString& path) {
-    wxMessageBox(MessageText(message, czech, path), MessageCaption(czech), wxOK | wxICON_ERROR | wxCENTRE,
-                 parent);
+    wxMessageBox(MessageText(message, czech, path, platform::LacksAdministratorRights()),
+                 MessageCaption(czech), wxOK | wxICON_ERROR | wxCENTRE, parent);
 }

@@ -20,9 +20,10 @@ wxString UserLanguage();
 // takes. File contents keep their backslashes; only the name handed to the file system changes.
 wxString FileName(const wxString& systemPath);
 
-// Whether writing at the root of the system drive takes administrator rights, so that a user who
-// cannot write there is told to start the tool as administrator.
-bool DriveNeedsAdministrator();
+// Whether the tool runs without the administrator rights that writing at the root of the system drive
+// takes, so that a user who cannot write there is told to start it as administrator. False when it
+// cannot be told.
+bool LacksAdministratorRights();
 
 // Whether another process has the file open. Replacing such a file on Windows can seem to succeed
 // on a file that vanishes once the other process lets go of it.

@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
@@ -49,8 +50,8 @@ wxString UserLanguage() {
     return wxString();
 }
 
-// The stand-in drive is a folder of the user's own.
-bool DriveNeedsAdministrator() {
+// The stand-in drive is a folder of the user's own: no rights would help.
+bool LacksAdministratorRights() {
     return false;
 }
 
@@ -91,9 +92,10 @@ long StartHiddenScript(const wxString& scriptPath, const wxString& workingFolder
     return wxExecute(argv, wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, process, &environment);
 }
 
-// The signal reaches the group the interpreter leads, so also whatever it started. Files in use do
-// not stop their removal here, so nothing is waited for.
+// The signal reaches the group the interpreter leads at once, so also whatever it started. Files in
+// use do not stop their removal here, so nothing is waited for.
 void EndScript(long pid) {
+    wxLogNull quiet;
     wxKill(pid, wxSIGKILL, nullptr, wxKILL_CHILDREN);
 }
 

@@ -1,12 +1,16 @@
 // clang-format off
-#include <windows.h>  // first: shellapi.h relies on it
+#include <windows.h>  // first: shellapi.h and tlhelp32.h rely on it
 #include <shellapi.h>
+#include <tlhelp32.h>
 // clang-format on
 #include "platform/Platform.h"
 
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/process.h>
 #include <wx/utils.h>
+
+#include "platform/ProcessTree.h"
 
 namespace platform {
 
@@ -19,8 +23,18 @@ wxString UserLanguage() {
     return wxLocale::GetLanguageCanonicalName(wxLocale::GetSystemLanguage());
 }
 
-bool DriveNeedsAdministrator() {
-    return true;
+// Membership that counts: under User Account Control a session that has not been elevated holds the
+// Administrators group for denial only, and the check then says no.
+bool LacksAdministratorRights() {
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
+                                  0, 0, 0, 0, &administrators))
+        return false;
+    BOOL member = FALSE;
+    const bool told = CheckTokenMembership(nullptr, administrators, &member);
+    FreeSid(administrators);
+    return told && !member;
 }
 
 bool HeldByAnotherProcess(const wxString& fileName) {
@@ -51,10 +65,91 @@ long StartHiddenScript(const wxString& scriptPath, const wxString& workingFolder
     return wxExecute(scriptPath, wxEXEC_ASYNC, process, &environment);
 }
 
-// The toolkit ends the interpreter's children, then the interpreter, each waited for briefly, so that
-// none keeps a file of the tool folder open when the clean-up starts.
+namespace {
+
+// When the process started, in the system's 100 ns units; 0 when it cannot be told.
+std::uint64_t StartOf(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return (std::uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// Every process whose start can be told: one that cannot be asked could not be ended either.
+std::vector<ProcessRecord> RunningProcesses() {
+    std::vector<ProcessRecord> running;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return running;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process) continue;
+        running.push_back({entry.th32ProcessID, entry.th32ParentProcessID, StartOf(process)});
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return running;
+}
+
+// The processes ended so far. Their handles are held to the end: an id stays theirs while a handle is
+// open, so that no other process can take one of them meanwhile.
+class Ending {
+  public:
+    ~Ending() {
+        for (const HANDLE process : m_handles) CloseHandle(process);
+    }
+
+    // Ends the process the listing showed, unless its id has changed hands since.
+    void End(const ProcessRecord& record) {
+        m_ended.push_back(record);  // also when it cannot be ended, so that it is not tried again
+        const DWORD access = PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION;
+        const HANDLE process = OpenProcess(access, FALSE, record.id);
+        if (!process) return;
+        if (StartOf(process) != record.started || !TerminateProcess(process, 1)) {
+            CloseHandle(process);
+            return;
+        }
+        m_handles.push_back(process);
+        m_waiting.push_back(process);
+    }
+
+    // Until the processes ended since the last wait are gone, so that they start nothing more and hold
+    // no file open; a second at most.
+    void WaitForThem() {
+        const ULONGLONG deadline = GetTickCount64() + 1000;
+        for (const HANDLE process : m_waiting) {
+            const ULONGLONG now = GetTickCount64();
+            WaitForSingleObject(process, now < deadline ? DWORD(deadline - now) : 0);
+        }
+        m_waiting.clear();
+    }
+
+    const std::vector<ProcessRecord>& Ended() const { return m_ended; }
+
+  private:
+    std::vector<ProcessRecord> m_ended;
+    std::vector<HANDLE> m_handles;
+    std::vector<HANDLE> m_waiting;
+};
+
+}  // namespace
+
+// The interpreter first, so that it starts no further line of the script, then what it started,
+// generation by generation: each ended before the next is listed.
 void EndScript(long pid) {
-    wxKill(pid, wxSIGKILL, nullptr, wxKILL_CHILDREN);
+    wxLogNull quiet;
+    Ending ending;
+    const HANDLE interpreter = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!interpreter) return;
+    const ProcessRecord script{DWORD(pid), 0, StartOf(interpreter)};
+    CloseHandle(interpreter);
+    ending.End(script);
+    ending.WaitForThem();
+    for (auto next = StartedBy(ending.Ended(), RunningProcesses()); !next.empty();
+         next = StartedBy(ending.Ended(), RunningProcesses())) {
+        for (const ProcessRecord& process : next) ending.End(process);
+        ending.WaitForThem();
+    }
 }
 
 }  // namespace platform

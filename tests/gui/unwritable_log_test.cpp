@@ -13,13 +13,16 @@ namespace {
 
 struct Language {
     const char* lang;
-    const char* sentence;  // UTF-8: what happens next
+    const char *before, *after;  // UTF-8: the whole message, either side of the log's path
     const char* caption;
 };
 
+// With no advice to start the tool as administrator: no rights would help with the stand-in drive.
 const Language kLanguages[] = {
-    {"en_US.UTF-8", "The tool goes on without it.", "Velmor Svcmend - Error"},
-    {"cs_CZ.UTF-8", "Nástroj pokračuje bez něj.", "Velmor Svcmend - Chyba"},
+    {"en_US.UTF-8", "Velmor Svcmend cannot write the file ",
+     ", in which it notes its progress. The tool goes on without it.", "Velmor Svcmend - Error"},
+    {"cs_CZ.UTF-8", "Velmor Svcmend nemůže zapsat soubor ",
+     ", do kterého si zaznamenává postup. Nástroj pokračuje bez něj.", "Velmor Svcmend - Chyba"},
 };
 
 void PrintTo(const Language& language, std::ostream* out) {
@@ -50,9 +53,8 @@ class UnwritableLogTest : public WindowTest, public testing::WithParamInterface<
     // Exactly one message, the tool's own, naming the log.
     void ExpectOneMessageAbout(const fs::path& systemDrive) {
         ASSERT_EQ(CollectedLog::Messages().size(), 1u) << testing::PrintToString(CollectedLog::Messages());
-        const std::string& message = CollectedLog::Messages().front();
-        EXPECT_NE(message.find(systemDrive.string() + "\\info_log.txt"), std::string::npos) << message;
-        EXPECT_NE(message.find(GetParam().sentence), std::string::npos) << message;
+        EXPECT_EQ(CollectedLog::Messages().front(),
+                  GetParam().before + systemDrive.string() + "\\info_log.txt" + GetParam().after);
         EXPECT_EQ(CollectedLog::Captions(), std::vector<std::string>{GetParam().caption});
     }
 

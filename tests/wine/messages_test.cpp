@@ -61,10 +61,10 @@ namespace {
 struct Language {
     const char* lang;
     const char* caption;
-    const char* hint;  // UTF-8
+    const char* text;  // UTF-8
 };
 
-void ExpectCaptionAndHint(const Language& language) {
+void ExpectCaptionAndText(const Language& language) {
     struct LogFolder {
         fs::path path;
         ~LogFolder() {
@@ -77,23 +77,27 @@ void ExpectCaptionAndHint(const Language& language) {
 
     const Box box = WaitForBox(tool, language.caption, 10s);
     ASSERT_NE(box.window, 0u) << "a message captioned " << language.caption << " should be up\n" << box.texts;
-    EXPECT_NE(box.texts.find("C:\\info_log.txt"), std::string::npos) << box.texts;
-    EXPECT_NE(box.texts.find(language.hint), std::string::npos) << box.texts;
+    EXPECT_EQ(box.texts, language.caption + std::string("\n  Static: ") + language.text + "\n  Button: OK\n");
     EXPECT_TRUE(Close(tool, box, language.caption)) << tool.Situation();
 }
 
 }  // namespace
 
 // The phase log cannot be written (a folder stands where it belongs): the message is captioned in the
-// interface's language and, since writing the root of C: takes administrator rights on Windows, tells
-// the user how to start the tool next time.
-TEST(WineMessages, CaptionAndAdministratorHintInTheInterfaceLanguage) {
+// interface's language. The manifest has the tool run with administrator rights, so the advice to start
+// it as administrator would be untrue and is not given.
+TEST(WineMessages, UnwritableLogInTheInterfaceLanguageWithoutUntrueAdvice) {
     const Language languages[] = {
-        {"en_US.UTF-8", "Velmor Svcmend - Error", "Next time, start it as administrator."},
-        {"cs_CZ.UTF-8", "Velmor Svcmend - Chyba", "Příště jej spusťte jako správce."},
+        {"en_US.UTF-8", "Velmor Svcmend - Error",
+         "Velmor Svcmend cannot write the file C:\\info_log.txt, in which it notes its progress. The tool "
+         "goes on "
+         "without it."},
+        {"cs_CZ.UTF-8", "Velmor Svcmend - Chyba",
+         "Velmor Svcmend nemůže zapsat soubor C:\\info_log.txt, do kterého si zaznamenává postup. Nástroj "
+         "pokračuje bez něj."},
     };
     for (const Language& language : languages) {
         SCOPED_TRACE(language.lang);
-        ExpectCaptionAndHint(language);
+        ExpectCaptionAndText(language);
     }
 }
