@@ -212,8 +212,9 @@ TEST(WineQuit, YesOnTheAgreementCleansUpWithoutRestart) {
     QuitWithYes(tool);
 }
 
-// Yes while the repair script waits on a slow program of the tool's own utils folder: the script and
-// that program end before the clean-up, which then finds nothing of the folder in use.
+// Yes while the repair script waits on a slow program of the tool's own utils folder, which has started
+// a copy of itself: the script, that program and its copy end before the clean-up, which then finds
+// nothing of the folder in use.
 TEST(WineQuit, YesDuringTheRepairEndsItBeforeTheCleanUp) {
     WineTool tool;
     fs::copy_file(SVCMEND_SLOW_TOOL, tool.tool / "utils" / "linkd.exe");
@@ -223,9 +224,9 @@ TEST(WineQuit, YesDuringTheRepairEndsItBeforeTheCleanUp) {
     } endSlowTool{tool.prefix};
     ASSERT_TRUE(tool.Accept());
     tool.Click(at::kContinue);
-    const auto slowToolRuns = [&] { return tool.prefix.Runs("linkd.exe"); };
-    ASSERT_TRUE(WaitFor(slowToolRuns, 10s)) << "the repair script should run the slow program\n"
-                                            << tool.Situation();
+    const auto copyRuns = [&] { return tool.prefix.Runs("linkd.exe --started-by-a-copy"); };
+    ASSERT_TRUE(WaitFor(copyRuns, 10s)) << "the repair script should run the slow program, and it its copy\n"
+                                        << tool.Situation();
     ASSERT_NO_FATAL_FAILURE(QuitWithYes(tool));
     EXPECT_FALSE(tool.prefix.Runs("linkd.exe")) << tool.Situation();
     EXPECT_FALSE(tool.prefix.Runs("BFE_reset.bat")) << tool.Situation();
