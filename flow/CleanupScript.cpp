@@ -22,8 +22,8 @@ std::vector<wxString> CleanupScriptLines(const wxString& drive, CleanupVariant v
 
 bool WriteCleanupScript(const wxString& drive, CleanupVariant variant) {
     // An earlier script is never read: it is replaced whole by the new lines.
-    return ReplaceFile(platform::FileName(CleanupScriptPath(drive)),
-                       CrLfBytes(CleanupScriptLines(drive, variant), wxConvUTF8));
+    return WriteWholeFile(platform::FileName(CleanupScriptPath(drive)),
+                          CrLfBytes(CleanupScriptLines(drive, variant), wxConvUTF8));
 }
 
 bool StartCleanup(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant) {

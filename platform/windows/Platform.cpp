@@ -32,6 +32,16 @@ bool HeldByAnotherProcess(const wxString& fileName) {
     return false;
 }
 
+// The replacement keeps the mode of a new file: the read-only one of a target would make it stick.
+bool KeepMode(const wxString&, const wxString&) {
+    return true;
+}
+
+// Written through, so that the move is on the disk when the call returns.
+bool MoveReplacing(const wxString& from, const wxString& to) {
+    return MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 // A mutex in the global namespace: the phase log is the machine's, whichever user's session a copy
 // runs in. Mutex names are case-sensitive, drive letters are not.
 SingleCopyLock SingleCopyLockFor(const wxString& systemDrive) {
