@@ -28,8 +28,8 @@ bool WriteCleanupScript(const wxString& drive, CleanupVariant variant) {
     // An earlier script is never read: it is replaced whole by the new lines.
     const LogAtPath log = wxDirExists(platform::FileName(PhaseLog(drive).Path())) ? LogAtPath::Folder
                                                                                   : LogAtPath::FileOrNothing;
-    return ReplaceFile(platform::FileName(CleanupScriptPath(drive)),
-                       CrLfBytes(CleanupScriptLines(drive, variant, log), wxConvUTF8));
+    return WriteWholeFile(platform::FileName(CleanupScriptPath(drive)),
+                          CrLfBytes(CleanupScriptLines(drive, variant, log), wxConvUTF8));
 }
 
 bool StartCleanup(wxEvtHandler* parent, const wxString& drive, CleanupVariant variant) {

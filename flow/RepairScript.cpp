@@ -55,10 +55,10 @@ std::vector<wxString> RepairScriptLines(const wxString& drive) {
 
 bool WriteRepairScript(const wxString& drive) {
     const wxString name = platform::FileName(RepairScriptPath(drive));
-    // An interpreter still running the old script, or a scanner reading it: replacing it now could
-    // leave nothing at the path once that process lets go.
+    // An interpreter still running the old script reads it afresh for every line: replaced now, it
+    // would go on midway through the new one.
     if (platform::HeldByAnotherProcess(name)) return false;
     // A drive path that the ANSI code page cannot carry gives no script at all.
     const std::string bytes = CrLfBytes(RepairScriptLines(drive), wxConvLibc);
-    return !bytes.empty() && ReplaceFile(name, bytes) && FileHolds(name, bytes);
+    return !bytes.empty() && WriteWholeFile(name, bytes) && FileHolds(name, bytes);
 }

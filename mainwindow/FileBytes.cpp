@@ -5,32 +5,19 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
-#include <wx/wxcrt.h>
+
+#include "platform/Platform.h"
 
 namespace {
 
 // A new empty file, open for writing, of a name no other file has, in the target's folder so that
-// the rename stays on one file system. The toolkit picks the name but makes the file for its owner
+// the move stays on one file system. The toolkit picks the name but makes the file for its owner
 // alone; it is made again, exclusively, with the mode any new file gets. Empty when there is none.
 wxString CreateTempBeside(const wxString& target, wxFile& file) {
     const wxString temp = wxFileName::CreateTempFileName(target, &file);
     file.Close();
     if (temp.empty() || !wxRemoveFile(temp) || !file.Create(temp, false, wxS_DEFAULT)) return wxString();
     return temp;
-}
-
-// An existing file keeps its mode: who may read, change or run it.
-bool KeepMode(const wxString& target, const wxString& temp) {
-    wxStructStat old;
-    if (!wxFileExists(target) || wxStat(target, &old) != 0) return true;
-    return wxFileName(temp).SetPermissions(old.st_mode & 0777);
-}
-
-// A rename onto an existing file replaces it in one step where the system allows it; where it
-// refuses (Windows), the old file goes first.
-bool MoveInPlace(const wxString& temp, const wxString& target) {
-    if (wxRename(temp, target) == 0) return true;
-    return wxFileExists(target) && wxRemoveFile(target) && wxRename(temp, target) == 0;
 }
 
 }  // namespace
@@ -43,13 +30,13 @@ bool FileHolds(const wxString& name, const std::string& bytes) {
     return file.Read(read.data(), read.size()) == static_cast<ssize_t>(read.size()) && read == bytes;
 }
 
-bool ReplaceFile(const wxString& name, const std::string& bytes) {
+bool WriteWholeFile(const wxString& name, const std::string& bytes) {
     wxLogNull quiet;
     wxFile file;
     const wxString temp = CreateTempBeside(name, file);
     if (temp.empty()) return false;
     const bool inPlace = file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Close() &&
-                         KeepMode(name, temp) && MoveInPlace(temp, name);
+                         platform::KeepMode(name, temp) && platform::MoveReplacing(temp, name);
     if (!inPlace) {
         file.Close();
         wxRemoveFile(temp);

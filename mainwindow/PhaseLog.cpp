@@ -36,7 +36,7 @@ bool PhaseLog::Write(Screen screen) const {
     // A log that cannot be written is the caller's to report, in the tool's own words.
     const wxString name = platform::FileName(m_path);
     const std::string bytes = CrLfBytes({Marker(screen)}, wxConvUTF8);
-    return ReplaceFile(name, bytes) && FileHolds(name, bytes);
+    return WriteWholeFile(name, bytes) && FileHolds(name, bytes);
 }
 
 wxString PhaseLog::FirstLine() const {

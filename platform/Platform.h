@@ -25,9 +25,20 @@ wxString FileName(const wxString& systemPath);
 // cannot be told.
 bool LacksAdministratorRights();
 
-// Whether another process has the file open. Replacing such a file on Windows can seem to succeed
-// on a file that vanishes once the other process lets go of it.
+// Whether another process has the file open, so that replacing the file would change it under that
+// process (an interpreter reads a batch file afresh for every line).
 bool HeldByAnotherProcess(const wxString& fileName);
+
+// Gives the file `replacement` the mode of the existing file `target` that it is to replace, where the
+// system has modes that say who may read, change or run a file. On Windows the only such mode is
+// read-only, and a read-only replacement could neither take the target's place nor be removed, so
+// nothing is copied there. True also when there is no target.
+bool KeepMode(const wxString& target, const wxString& replacement);
+
+// Moves the file `from` to the name `to` in one step, replacing a file of that name: a reader finds
+// the old file or the new one, never neither. False when the system refuses; both files then stay as
+// they were.
+bool MoveReplacing(const wxString& from, const wxString& to);
 
 // The lock by which only one copy of the tool runs per system drive, as wxSingleInstanceChecker takes
 // it: the lock's name and the folder of its lock file (a folder is only used where the lock is a file).

@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/process.h>
 #include <wx/utils.h>
+#include <wx/wxcrt.h>
 
 namespace platform {
 
@@ -59,6 +60,18 @@ bool LacksAdministratorRights() {
 // new one takes its name at once.
 bool HeldByAnotherProcess(const wxString&) {
     return false;
+}
+
+// An existing file keeps who may read, change or run it.
+bool KeepMode(const wxString& target, const wxString& replacement) {
+    wxStructStat old;
+    if (!wxFileExists(target) || wxStat(target, &old) != 0) return true;
+    return wxFileName(replacement).SetPermissions(old.st_mode & 0777);
+}
+
+// A rename here replaces the file at the new name in one step.
+bool MoveReplacing(const wxString& from, const wxString& to) {
+    return wxRename(from, to) == 0;
 }
 
 // A lock file at the root of the stand-in drive, beside the phase log: the drive, not the user's home,

@@ -46,6 +46,19 @@ bool HeldByAnotherProcess(const wxString& fileName) {
     return false;
 }
 
+// The replacement keeps the mode of a new file: the read-only one of a target would make it stick.
+bool KeepMode(const wxString&, const wxString&) {
+    return true;
+}
+
+// Written through, so that the move is on the disk when the call returns. Windows refuses to replace a
+// read-only file, but Wine replaces it: the refusal is made here, so that both keep such a file.
+bool MoveReplacing(const wxString& from, const wxString& to) {
+    const DWORD attributes = GetFileAttributesW(to.wc_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+    return MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 // A mutex in the global namespace: the phase log is the machine's, whichever user's session a copy
 // runs in. Mutex names are case-sensitive, drive letters are not.
 SingleCopyLock SingleCopyLockFor(const wxString& systemDrive) {
