@@ -27,13 +27,7 @@ class StartCommand {
         if (chdir(folder.c_str()) != 0) _exit(127);
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
-        for (const std::string& entry : environment) {
-            const auto equals = entry.find('=');
-            if (equals == std::string::npos)
-                unsetenv(entry.c_str());
-            else
-                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-        }
+        ApplyEnvironment(environment);
         execl("/bin/bash", "bash", SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR, static_cast<char*>(nullptr));
         _exit(127);
     }

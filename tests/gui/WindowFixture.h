@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <memory>
 
@@ -24,6 +25,16 @@ class WindowTest : public testing::Test {
         if (window) window->Destroy();
         Pump();
         assets::UseToolFolder("");
+        unsetenv("TMPDIR");
+    }
+
+    // A run that ends the process runs in a child of the test, which builds a stand-in drive of its
+    // own: under this test's, so that it goes with it.
+    void RunChildrenUnderThisDrive() {
+        testing::FLAGS_gtest_death_test_style = "threadsafe";
+        const fs::path childTemp = drive.root / "child";
+        fs::create_directories(childTemp);
+        setenv("TMPDIR", childTemp.c_str(), 1);
     }
 
     // The window reads its pictures and licence pages from the drive's tool folder, as the tool

@@ -94,16 +94,11 @@ TEST_F(CleanupFailureTest, ToldWhatIsLeftToDoAndEndsNonZero) {
         {"Cancel on the countdown", Moment::CancelOnTheCountdown, notRemoved},
         {"the countdown's end", Moment::CountdownEnd, norRestarted},
     };
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
-    // The child builds its own stand-in drive; under this test's, so that it goes with it.
-    const fs::path childTemp = drive.root / "child";
-    fs::create_directories(childTemp);
-    setenv("TMPDIR", childTemp.c_str(), 1);
+    RunChildrenUnderThisDrive();
     const auto exitedNonZero = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         // One message, the tool's own, and nothing after it.
         EXPECT_EXIT(RunTo(row.moment), exitedNonZero, "^told: " + caption + ": " + row.told + "\n$");
     }
-    unsetenv("TMPDIR");
 }

@@ -89,11 +89,6 @@ std::string ExpectedTimeline() {
 
 // "15" while the first second runs, then one label a second down to "0", which the clean-up follows.
 TEST_F(CountdownTest, CountsFifteenSecondsDownToNought) {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
-    // The child builds its own stand-in drive; under this test's, so that it goes with it.
-    const fs::path childTemp = drive.root / "child";
-    fs::create_directories(childTemp);
-    setenv("TMPDIR", childTemp.c_str(), 1);
+    RunChildrenUnderThisDrive();
     EXPECT_EXIT(RunToTheEnd(), testing::ExitedWithCode(0), "countdown: " + ExpectedTimeline() + "\n");
-    unsetenv("TMPDIR");
 }

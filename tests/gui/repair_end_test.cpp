@@ -83,13 +83,9 @@ class RepairEndTest : public WindowTest {
 }  // namespace
 
 TEST_F(RepairEndTest, EndEventEndsThePulseAndYesThenEndsNothing) {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
-    // The child builds its own stand-in drive; under this test's, so that it goes with it. Its
-    // interpreters are given this test's transcript, by which they are found (the child runs this
-    // body again and keeps what it inherits), and sleep a minute on each command.
-    const fs::path childTemp = drive.root / "child";
-    fs::create_directories(childTemp);
-    setenv("TMPDIR", childTemp.c_str(), 1);
+    RunChildrenUnderThisDrive();
+    // The child's interpreters are given this test's transcript, by which they are found (the child
+    // runs this body again and keeps what it inherits), and sleep a minute on each command.
     setenv("COMSPEC", SVCMEND_CMD_STANDIN, 1);
     setenv("SVCMEND_CMD_LOG", (drive.root / "child-transcript.txt").c_str(), 0);
     setenv("SVCMEND_CMD_DELAY_MS", "60000", 1);
@@ -103,7 +99,7 @@ TEST_F(RepairEndTest, EndEventEndsThePulseAndYesThenEndsNothing) {
     } endInterpreters{transcriptEntry};
 
     EXPECT_EXIT(RunPastTheEndEvent(transcriptEntry), testing::ExitedWithCode(0), "^countdown\n$");
-    for (const char* name : {"TMPDIR", "COMSPEC", "SVCMEND_CMD_LOG", "SVCMEND_CMD_DELAY_MS"}) unsetenv(name);
+    for (const char* name : {"COMSPEC", "SVCMEND_CMD_LOG", "SVCMEND_CMD_DELAY_MS"}) unsetenv(name);
 
     // Yes started the clean-up and left the repair's interpreter alone.
     EXPECT_EQ(Interpreters(transcriptEntry, kRepairScript).size(), 1u) << "Yes ended the process of the id";

@@ -1,5 +1,6 @@
 #include "support/Processes.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -30,4 +31,14 @@ std::vector<FoundProcess> ProcessesWith(const std::string& entry) {
         }
     }
     return found;
+}
+
+void ApplyEnvironment(const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+        const auto equals = entry.find('=');
+        if (equals == std::string::npos)
+            unsetenv(entry.c_str());
+        else
+            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
 }

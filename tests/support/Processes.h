@@ -13,3 +13,7 @@ struct FoundProcess {
     std::string commandLine;
 };
 std::vector<FoundProcess> ProcessesWith(const std::string& entry);
+
+// Changes this process's environment, as a child does before it starts a program: "NAME=VALUE" sets a
+// variable, "NAME" removes it.
+void ApplyEnvironment(const std::vector<std::string>& entries);

@@ -27,7 +27,7 @@ ToolProcess::ToolProcess(const StandInDrive& drive, const std::vector<std::strin
         setenv("SVCMEND_CMD_LOG", drive.Transcript().c_str(), 1);
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
-        for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
+        ApplyEnvironment(environment);
         std::vector<char*> argv{strdup(executable.c_str())};
         for (const std::string& argument : arguments) argv.push_back(strdup(argument.c_str()));
         argv.push_back(nullptr);

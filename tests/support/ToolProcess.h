@@ -17,7 +17,7 @@ enum class StartFolder { Tool, DriveRoot, Scratch };
 // folder, with the stand-in command interpreter as COMSPEC and a transcript of the Windows commands.
 class ToolProcess {
   public:
-    // `environment` entries are "NAME=VALUE" and come on top of the test's own environment.
+    // `environment` entries ("NAME=VALUE", or "NAME" to remove one) come on top of the test's own.
     explicit ToolProcess(const StandInDrive& drive, const std::vector<std::string>& environment = {},
                          const std::vector<std::string>& arguments = {},
                          StartFolder from = StartFolder::Tool);

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/Processes.h"
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -39,13 +41,7 @@ pid_t Spawn(const std::vector<std::string>& command, const fs::path& folder,
     }
     const int in = input >= 0 ? input : open("/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
-    for (const std::string& entry : environment) {
-        const auto equals = entry.find('=');
-        if (equals == std::string::npos)
-            unsetenv(entry.c_str());
-        else
-            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-    }
+    ApplyEnvironment(environment);
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(strdup(part.c_str()));
     argv.push_back(nullptr);

@@ -79,6 +79,16 @@ class WineTool {
     std::optional<int> m_exitCode;
 };
 
+// A file or folder a test puts on drive C:, removed with all it holds when the object goes, so that the
+// next test's tool finds the drive as the prefix made it.
+struct RemovedAtTheEnd {
+    fs::path path;
+    ~RemovedAtTheEnd() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
 // Wine's command interpreter moved aside for as long as the object lives: no batch script can start,
 // and on Windows a script that cannot start gives no process at all (process id 0).
 class InterpreterAway {

@@ -65,13 +65,7 @@ struct Language {
 };
 
 void ExpectCaptionAndText(const Language& language) {
-    struct LogFolder {
-        fs::path path;
-        ~LogFolder() {
-            std::error_code ignored;
-            fs::remove(path, ignored);
-        }
-    } logFolder{WinePrefix::Current().DriveC() / "info_log.txt"};
+    const RemovedAtTheEnd logFolder{WinePrefix::Current().DriveC() / "info_log.txt"};
     WineTool tool({std::string("LANG=") + language.lang},
                   [](WineTool& installed) { fs::create_directory(installed.PhaseLogFile()); });
 

@@ -235,13 +235,7 @@ TEST(WineQuit, YesDuringTheRepairEndsItBeforeTheCleanUp) {
 // A folder where the phase log belongs, which the tool tells as a log it cannot write: Wine's `del` on a
 // folder deletes the files in it, so the clean-up must not name it. The user's file is still there.
 TEST(WineQuit, YesLeavesAFolderAtTheLogsPathAlone) {
-    struct LogFolder {
-        fs::path path;
-        ~LogFolder() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } logFolder{WinePrefix::Current().DriveC() / "info_log.txt"};
+    const RemovedAtTheEnd logFolder{WinePrefix::Current().DriveC() / "info_log.txt"};
     WineTool tool({}, [](WineTool& installed) {
         fs::create_directory(installed.PhaseLogFile());
         WriteBytes(installed.PhaseLogFile() / "mine.txt", "the user's own\r\n");
