@@ -1,6 +1,7 @@
 // Only one copy of the tool runs on a system drive. A second one started there says so in the tool's
 // own words and ends, leaving the phase log, the scripts and the first copy's screens alone; a copy
-// started once the first has ended runs as usual.
+// started once the first has ended runs as usual. A lock file left behind, or gone from under a
+// running copy, changes none of that, nor the exit code.
 #include <signal.h>
 #include <unistd.h>
 
