@@ -30,11 +30,11 @@ class WineTool {
                       const fs::path& startFolder = "Velmor_Svcmend");
     ~WineTool();
     WineTool(const WineTool&) = delete;
+    WineTool& operator=(const WineTool&) = delete;
 
     // Lays the tool out afresh in the prefix's C:\Velmor_Svcmend without starting it, once whatever an
     // earlier test left running of it has ended and its files on the drive are gone.
     static void Install(WinePrefix& prefix);
-    WineTool& operator=(const WineTool&) = delete;
 
     void Click(ClientPoint point);
     XDisplay::Rgb Pixel(ClientPoint point);
