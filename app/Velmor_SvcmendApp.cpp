@@ -1,36 +1,18 @@
 #include "app/Velmor_SvcmendApp.h"
 
-#include <wx/log.h>
-#include <wx/snglinst.h>
-
 #include "mainwindow/Messages.h"
 #include "mainwindow/Velmor_SvcmendFrm.h"
 #include "platform/Platform.h"
 
 IMPLEMENT_APP(Velmor_SvcmendFrmApp)
 
-namespace {
-
-// Whether another copy of the tool runs on this system drive. The lock is held for the life of the
-// process: the clean-up ends it with std::exit from inside a handler, which destroys a static but
-// never the application object. A lock that cannot be taken (a drive root that cannot be written)
-// cannot tell; the toolkit's reports of it are kept back and the tool runs as it would alone.
-bool AnotherCopyRuns() {
-    static wxSingleInstanceChecker checker;
-    const platform::SingleCopyLock lock = platform::SingleCopyLockFor(platform::SystemDrive());
-    wxLogNull quiet;
-    checker.Create(lock.name, lock.folder);
-    return checker.IsAnotherRunning();
-}
-
-}  // namespace
-
 // The base OnInit is not called on purpose: the tool reads no command line, so arguments,
 // the toolkit's own options included, change nothing.
 bool Velmor_SvcmendFrmApp::OnInit() {
     // Before the window, whose construction writes the phase log the other copy works with. Refused,
-    // the process ends with the toolkit's failure code: 255 on Linux, 0xFFFFFFFF on Windows.
-    if (AnotherCopyRuns()) {
+    // the process ends with the toolkit's failure code: 255 on Linux, 0xFFFFFFFF on Windows. A lock
+    // that cannot be taken cannot tell, and the tool runs as it would alone.
+    if (platform::TakeSingleCopyLock(platform::SystemDrive()) == platform::SingleCopy::AnotherRuns) {
         ShowMessage(nullptr, Message::AlreadyRunning, Velmor_SvcmendFrm::IsCzechSystem());
         return false;
     }
@@ -41,6 +23,8 @@ bool Velmor_SvcmendFrmApp::OnInit() {
     return true;
 }
 
+// The clean-up ends the process without coming here, and releases the lock itself.
 int Velmor_SvcmendFrmApp::OnExit() {
+    platform::ReleaseSingleCopyLock();
     return 0;
 }

@@ -41,6 +41,12 @@ constexpr int kCountdownSeconds = 15;
 constexpr int kScriptAttempts = 10;
 constexpr RunClock::Duration kScriptRetryPause{100};
 
+// The lock goes while the toolkit still lives: std::exit skips the application's OnExit.
+[[noreturn]] void EndProcess(int exitCode) {
+    platform::ReleaseSingleCopyLock();
+    std::exit(exitCode);
+}
+
 }  // namespace
 
 void Velmor_SvcmendFrm::WxBitmapButton7Click(wxCommandEvent&) {
@@ -132,10 +138,10 @@ void Velmor_SvcmendFrm::CleanUpAndExit(CleanupVariant variant) {
     // folder would keep the clean-up from removing that folder whole.
     if (m_repairPid != 0) platform::EndScript(m_repairPid);
     const wxString drive = platform::SystemDrive();
-    if (StartCleanup(this, drive, variant)) std::exit(0);
+    if (StartCleanup(this, drive, variant)) EndProcess(0);
     Tell(variant == CleanupVariant::Restart ? Message::CleanupNorRestart : Message::CleanupNotStarted,
          ToolFolder(drive));
-    std::exit(1);
+    EndProcess(1);
 }
 
 // Yes, whatever screen the quit box stands over, and Cancel during the countdown: no restart.

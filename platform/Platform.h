@@ -40,13 +40,17 @@ bool KeepMode(const wxString& target, const wxString& replacement);
 // they were.
 bool MoveReplacing(const wxString& from, const wxString& to);
 
-// The lock by which only one copy of the tool runs per system drive, as wxSingleInstanceChecker takes
-// it: the lock's name and the folder of its lock file (a folder is only used where the lock is a file).
-struct SingleCopyLock {
-    wxString name;
-    wxString folder;
+// Only one copy of the tool runs per system drive. The lock is held from the start until the tool
+// ends; a copy that ends without releasing it (killed) leaves nothing that stops the next one.
+enum class SingleCopy {
+    Alone,        // this copy holds the lock now
+    AnotherRuns,  // another copy holds it
+    CannotTell,   // the lock cannot be taken at all (a drive root that cannot be written): run alone
 };
-SingleCopyLock SingleCopyLockFor(const wxString& systemDrive);
+SingleCopy TakeSingleCopyLock(const wxString& systemDrive);
+// Lets go of the lock taken; nothing when none is held, so also when called twice. Touches nothing
+// of the toolkit, so that it can run on the way out.
+void ReleaseSingleCopyLock();
 
 // Opens a web page in the user's browser. Nothing is reported when no browser can be started.
 void OpenWebPage(const wxString& address);

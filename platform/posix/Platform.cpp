@@ -1,6 +1,9 @@
 // Stand-ins for the Windows shell and command interpreter, so that every step of the tool runs here.
 #include "platform/Platform.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -9,6 +12,9 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 #include <wx/wxcrt.h>
+
+#include <cerrno>
+#include <string>
 
 namespace platform {
 
@@ -74,10 +80,57 @@ bool MoveReplacing(const wxString& from, const wxString& to) {
     return wxRename(from, to) == 0;
 }
 
-// A lock file at the root of the stand-in drive, beside the phase log: the drive, not the user's home,
-// is what two copies must not share.
-SingleCopyLock SingleCopyLockFor(const wxString& systemDrive) {
-    return {"Velmor_Svcmend.lock", FileName(systemDrive + "\\")};
+namespace {
+
+// A copy that ends removes its lock file while still holding it. One that opened the old file just
+// then locks a file that no longer has a name, and tries again with the new one; only a file that
+// keeps being replaced wears the attempts out.
+constexpr int kLockAttempts = 100;
+
+// The lock file while this copy holds it.
+int g_lockFile = -1;
+std::string g_lockName;
+
+bool NamesFile(const std::string& name, int file) {
+    struct stat held, named;
+    return fstat(file, &held) == 0 && stat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+// A kernel lock on a file at the root of the stand-in drive, beside the phase log: the drive, not the
+// user's home, is what two copies must not share. The kernel lets go of it when the process ends,
+// however it ends; what the file holds means nothing.
+SingleCopy TakeSingleCopyLock(const wxString& systemDrive) {
+    const std::string name(FileName(systemDrive + "\\Velmor_Svcmend.lock").fn_str());
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        // Not inherited by the scripts the tool starts, which outlive it.
+        const int file = open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (file < 0) return SingleCopy::CannotTell;
+        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            close(file);
+            return error == EWOULDBLOCK ? SingleCopy::AnotherRuns : SingleCopy::CannotTell;
+        }
+        if (NamesFile(name, file)) {
+            g_lockFile = file;
+            g_lockName = name;
+            return SingleCopy::Alone;
+        }
+        close(file);
+    }
+    return SingleCopy::CannotTell;
+}
+
+// The file goes while it is still locked, and only while its name is still this copy's: a file put
+// there since this one was removed or renamed is another copy's lock. One that cannot be removed (a
+// drive root no longer writable) stays, and stops nobody.
+void ReleaseSingleCopyLock() {
+    if (g_lockFile < 0) return;
+    if (NamesFile(g_lockName, g_lockFile)) unlink(g_lockName.c_str());
+    close(g_lockFile);
+    g_lockFile = -1;
 }
 
 void OpenWebPage(const wxString& address) {

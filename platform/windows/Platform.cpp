@@ -59,10 +59,36 @@ bool MoveReplacing(const wxString& from, const wxString& to) {
     return MoveFileExW(from.wc_str(), to.wc_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+namespace {
+
+// The mutex while this copy holds it.
+HANDLE g_singleCopy = nullptr;
+
+}  // namespace
+
 // A mutex in the global namespace: the phase log is the machine's, whichever user's session a copy
-// runs in. Mutex names are case-sensitive, drive letters are not.
-SingleCopyLock SingleCopyLockFor(const wxString& systemDrive) {
-    return {"Global\\Velmor_Svcmend " + systemDrive.Upper(), wxString()};
+// runs in. Mutex names are case-sensitive, drive letters are not. The system closes it with the
+// process, however that ends.
+SingleCopy TakeSingleCopyLock(const wxString& systemDrive) {
+    const wxString name = "Global\\Velmor_Svcmend " + systemDrive.Upper();
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.wc_str());
+    const DWORD error = GetLastError();
+    if (mutex == nullptr)
+        // Denied: another user's copy made it, with access for that user alone.
+        return error == ERROR_ACCESS_DENIED ? SingleCopy::AnotherRuns : SingleCopy::CannotTell;
+    if (error == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);  // the other copy's handle keeps it
+        return SingleCopy::AnotherRuns;
+    }
+    g_singleCopy = mutex;
+    return SingleCopy::Alone;
+}
+
+void ReleaseSingleCopyLock() {
+    if (g_singleCopy == nullptr) return;
+    // A handle that does not close is closed with the process all the same; nothing else can be done.
+    CloseHandle(g_singleCopy);
+    g_singleCopy = nullptr;
 }
 
 void OpenWebPage(const wxString& address) {

@@ -1,6 +1,6 @@
 // A clean-up script that cannot be written, because the drive's root is held once the log is
-// written: the tool says so in its own box, ends with a failing exit code once the box is closed,
-// and leaves the drive as it was.
+// written: the tool says so in its own box, ends with exit code 1 once the box is closed, and leaves
+// the drive as it was. Its lock file cannot be removed either, which must not crash the tool.
 #include "e2e/RunSteps.h"
 #include "support/BlockedWrites.h"
 
@@ -31,13 +31,13 @@ void ExpectToldAtThe(Moment moment) {
     // Nothing else, such as the toolkit's own report of the failed write, may stand in the way.
     ASSERT_TRUE(exit) << "the tool should end once its message is closed; windows up: "
                       << testing::PrintToString(tool.x.Titles());
-    EXPECT_NE(*exit, 0);
+    EXPECT_EQ(*exit, 1);
     EXPECT_EQ(Listing(tool.drive.drive), before);
 }
 
 }  // namespace
 
-TEST(CleanupFailure, ToldAndEndsNonZeroLeavingTheDriveAsItWas) {
+TEST(CleanupFailure, ToldAndEndsWithOneLeavingTheDriveAsItWas) {
     const struct {
         const char* name;
         Moment moment;

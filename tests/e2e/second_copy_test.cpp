@@ -1,7 +1,9 @@
 // Only one copy of the tool runs on a system drive. A second one started there says so in the tool's
 // own words and ends, leaving the phase log, the scripts and the first copy's screens alone; a copy
-// started once the first has ended runs as usual.
+// started once the first has ended runs as usual. A lock file left behind, or gone from under a
+// running copy, changes none of that, nor the exit code.
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -81,7 +83,7 @@ TEST_P(SecondCopyTest, SaysSoAndEndsLeavingTheFirstAlone) {
     first.x.RequestClose(message);
     const std::optional<int> exit = second.WaitForExit(5s);
     ASSERT_TRUE(exit.has_value()) << "the second copy still runs once its message is closed";
-    EXPECT_NE(*exit, 0);
+    EXPECT_EQ(*exit, 255) << "the toolkit's failure code";
 
     EXPECT_EQ(first.PhaseLog(), kPhaseTwo);
     EXPECT_EQ(Entries(first.drive.drive), rootBefore) << "the first copy's lock is the drive's to keep";
@@ -187,3 +189,117 @@ TEST(SecondCopy, UnwritableDriveRootLeavesEveryCopyRunning) {
     EXPECT_EQ(CountWindows(x, kWindowTitle), 2u) << "windows:" << Listed(x.Titles());
     for (const auto& copy : copies) EXPECT_FALSE(copy->WaitForExit(0ms)) << "a copy ended";
 }
+
+namespace {
+
+void Remove(const StandInDrive& drive) {
+    fs::remove(drive.SingleCopyLock());
+}
+void Rename(const StandInDrive& drive) {
+    fs::rename(drive.SingleCopyLock(), drive.drive / "moved.lock");
+}
+
+void QuitWithYes(RunningTool& tool) {
+    tool.Click(at::kClose);
+    ASSERT_TRUE(tool.WaitForPixel(at::kBoxBody, IsQuitBoxBody, 5s));
+    tool.Click(at::kYes);
+}
+void RequestClose(RunningTool& tool) {
+    tool.x.RequestClose(tool.window);
+}
+
+struct LockGone {
+    const char* name;
+    void (*befall)(const StandInDrive&);
+    void (*end)(RunningTool&);
+};
+
+void PrintTo(const LockGone& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const LockGone kLocksGone[] = {
+    {"RemovedThenYes", Remove, QuitWithYes},
+    {"RemovedThenClosed", Remove, RequestClose},
+    {"RenamedThenClosed", Rename, RequestClose},
+};
+
+class LockGoneTest : public testing::TestWithParam<LockGone> {};
+
+}  // namespace
+
+// Whatever became of its lock file meanwhile, the tool ends as it would have ended anyway.
+TEST_P(LockGoneTest, EndsWithZero) {
+    const LockGone& row = GetParam();
+    RunningTool tool;
+    ASSERT_TRUE(fs::exists(tool.drive.SingleCopyLock()));
+    row.befall(tool.drive);
+    ASSERT_NO_FATAL_FAILURE(row.end(tool));
+    EXPECT_EQ(tool.process.WaitForExit(5s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fates, LockGoneTest, testing::ValuesIn(kLocksGone),
+                         [](const testing::TestParamInfo<LockGone>& info) { return info.param.name; });
+
+// A copy started once the first one's lock file was removed runs, holding a lock of its own: the first
+// one's end leaves that lock in place, and a third copy is refused.
+TEST(SecondCopy, FirstCopysEndLeavesTheNextOnesLock) {
+    RunningTool first(kLanguages[0].environment);
+    fs::remove(first.drive.SingleCopyLock());
+    ToolProcess second(first.drive, kLanguages[0].environment);
+    ASSERT_TRUE(WaitFor([&] { return CountWindows(first.x, kWindowTitle) == 2; }, 10s))
+        << "windows:" << Listed(first.x.Titles());
+    first.x.RequestClose(first.window);
+    ASSERT_EQ(first.process.WaitForExit(5s), 0);
+    EXPECT_TRUE(fs::exists(first.drive.SingleCopyLock()));
+
+    ToolProcess third(first.drive, kLanguages[0].environment);
+    const unsigned long message = first.x.WaitForWindow(kEnglishCaption, 10s);
+    ASSERT_NE(message, 0u) << "the third copy was not refused; windows:" << Listed(first.x.Titles());
+    first.x.RequestClose(message);
+    EXPECT_EQ(third.WaitForExit(5s), 255);
+    EXPECT_FALSE(second.WaitForExit(0ms)) << "the second copy ended";
+}
+
+namespace {
+
+struct LeftLock {
+    const char* name;
+    std::string (*bytes)();
+};
+
+void PrintTo(const LeftLock& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const LeftLock kLeftLocks[] = {
+    // As the toolkit's own checker writes it, left by a copy killed long ago whose process number has
+    // since gone to another process.
+    {"NamingALiveProcess", [] { return std::to_string(getpid()) + '\0'; }},
+    {"Empty", [] { return std::string(); }},
+};
+
+class LeftLockTest : public testing::TestWithParam<LeftLock> {};
+
+}  // namespace
+
+// A lock file found at the start, whatever it holds, neither stops the tool nor lets a second copy run.
+TEST_P(LeftLockTest, FirstCopyRunsSecondIsRefused) {
+    StandInDrive drive;
+    XDisplay x;
+    WriteBytes(drive.SingleCopyLock(), GetParam().bytes());
+    // As the toolkit's checker makes its lock files: its owner's alone.
+    fs::permissions(drive.SingleCopyLock(), fs::perms::owner_read | fs::perms::owner_write);
+    ToolProcess first(drive, kLanguages[0].environment);
+    ASSERT_NE(x.WaitForWindow(kWindowTitle, 10s), 0u) << "windows:" << Listed(x.Titles());
+
+    ToolProcess second(drive, kLanguages[0].environment);
+    const unsigned long message = x.WaitForWindow(kEnglishCaption, 10s);
+    ASSERT_NE(message, 0u) << "the second copy was not refused; windows:" << Listed(x.Titles());
+    x.RequestClose(message);
+    EXPECT_EQ(second.WaitForExit(5s), 255);
+    EXPECT_FALSE(first.WaitForExit(0ms)) << "the first copy ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, LeftLockTest, testing::ValuesIn(kLeftLocks),
+                         [](const testing::TestParamInfo<LeftLock>& info) { return info.param.name; });

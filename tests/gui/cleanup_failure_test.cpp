@@ -1,8 +1,7 @@
 // The clean-up script cannot be started (the interpreter has gone by then): what the user is told,
-// and that the process ends with a failing exit code once the message is closed. The process ends,
+// and that the process ends with exit code 1 once the message is closed. The process ends,
 // so each row runs in a child of the test, which prints what it was told on its way out.
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <functional>
@@ -77,7 +76,7 @@ class CleanupFailureTest : public WindowTest {
 
 }  // namespace
 
-TEST_F(CleanupFailureTest, ToldWhatIsLeftToDoAndEndsNonZero) {
+TEST_F(CleanupFailureTest, ToldWhatIsLeftToDoAndEndsWithOne) {
     const std::string caption = "Velmor Svcmend - Error";
     const std::string notRemoved =
         "Velmor Svcmend could not remove itself. Delete the folder <tool folder> yourself. The tool closes "
@@ -95,10 +94,10 @@ TEST_F(CleanupFailureTest, ToldWhatIsLeftToDoAndEndsNonZero) {
         {"the countdown's end", Moment::CountdownEnd, norRestarted},
     };
     RunChildrenUnderThisDrive();
-    const auto exitedNonZero = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         // One message, the tool's own, and nothing after it.
-        EXPECT_EXIT(RunTo(row.moment), exitedNonZero, "^told: " + caption + ": " + row.told + "\n$");
+        EXPECT_EXIT(RunTo(row.moment), testing::ExitedWithCode(1),
+                    "^told: " + caption + ": " + row.told + "\n$");
     }
 }

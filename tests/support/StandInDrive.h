@@ -31,6 +31,7 @@ class StandInDrive {
     fs::path CleanupScript() const { return drive / "cleanup.bat"; }
     fs::path RepairScript() const { return tool / "utils" / "BFE_reset.bat"; }
     fs::path Transcript() const { return root / "transcript.txt"; }
+    fs::path SingleCopyLock() const { return drive / "Velmor_Svcmend.lock"; }
 
   private:
     fs::path m_previousDir;

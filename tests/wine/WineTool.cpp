@@ -10,19 +10,7 @@
 WineTool::WineTool(const std::vector<std::string>& environment,
                    const std::function<void(WineTool&)>& beforeStart, const fs::path& startFolder)
     : prefix(WinePrefix::Current()), drive(prefix.DriveC()), tool(drive / "Velmor_Svcmend") {
-    // What an earlier test left must not act on this one's files.
-    prefix.EndProcesses("Velmor_Svcmend.exe", 10s);
-    prefix.EndProcesses(".bat", 10s);
-    fs::remove_all(tool);
-    fs::remove(PhaseLogFile());
-    fs::remove(CleanupScript());
-
-    const fs::path executable(SVCMEND_WINDOWS_EXE);
-    if (!fs::exists(executable)) throw std::runtime_error("no Windows executable at " + executable.string());
-    fs::create_directories(tool / "utils");
-    fs::copy_file(executable, tool / "Velmor_Svcmend.exe");
-    fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "pics", tool / "pics", fs::copy_options::recursive);
-    fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "eula", tool / "eula", fs::copy_options::recursive);
+    Install(prefix);
     if (beforeStart) beforeStart(*this);
 
     m_wine = prefix.StartWine({"C:\\Velmor_Svcmend\\Velmor_Svcmend.exe"}, drive / startFolder, environment);
@@ -33,6 +21,23 @@ WineTool::WineTool(const std::vector<std::string>& environment,
     if (!WaitFor([&] { return x.Pixel(outer.x + outer.width / 2, outer.y + 30) == colour::kWindow; }, 10s))
         throw std::runtime_error("the window was not drawn");
     MeasureBorder();
+}
+
+void WineTool::Install(WinePrefix& prefix) {
+    const fs::path drive = prefix.DriveC(), tool = drive / "Velmor_Svcmend";
+    // What an earlier test left must not act on this one's files.
+    prefix.EndProcesses("Velmor_Svcmend.exe", 10s);
+    prefix.EndProcesses(".bat", 10s);
+    fs::remove_all(tool);
+    fs::remove(drive / "info_log.txt");
+    fs::remove(drive / "cleanup.bat");
+
+    const fs::path executable(SVCMEND_WINDOWS_EXE);
+    if (!fs::exists(executable)) throw std::runtime_error("no Windows executable at " + executable.string());
+    fs::create_directories(tool / "utils");
+    fs::copy_file(executable, tool / "Velmor_Svcmend.exe");
+    fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "pics", tool / "pics", fs::copy_options::recursive);
+    fs::copy(fs::path(SVCMEND_ASSETS_DIR) / "eula", tool / "eula", fs::copy_options::recursive);
 }
 
 WineTool::~WineTool() {
@@ -111,8 +116,8 @@ std::string WineTool::PhaseLog() const {
     return ::testing::AssertionSuccess();
 }
 
-std::string WineTool::MessageTexts(const std::string& title) const {
-    const std::string all = prefix.Output({SVCMEND_WINDOW_TEXTS, "Velmor_Svcmend.exe"}, 30s);
+std::string WineTool::MessageTexts(const std::string& title) {
+    const std::string all = WinePrefix::Current().Output({SVCMEND_WINDOW_TEXTS, "Velmor_Svcmend.exe"}, 30s);
     if (title.empty()) return all;
     std::istringstream lines(all);
     std::string texts;

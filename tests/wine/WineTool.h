@@ -32,6 +32,10 @@ class WineTool {
     WineTool(const WineTool&) = delete;
     WineTool& operator=(const WineTool&) = delete;
 
+    // Lays the tool out afresh in the prefix's C:\Velmor_Svcmend without starting it, once whatever an
+    // earlier test left running of it has ended and its files on the drive are gone.
+    static void Install(WinePrefix& prefix);
+
     void Click(ClientPoint point);
     XDisplay::Rgb Pixel(ClientPoint point);
     std::vector<XDisplay::Rgb> Pixels(int x, int y, int width, int height);  // client coordinates, by rows
@@ -50,7 +54,7 @@ class WineTool {
 
     // The title of each visible window of the tool, followed by its visible controls' texts as
     // "  <class>: <text>" lines: what a message box says. With a title, only that window's lines.
-    std::string MessageTexts(const std::string& title = "") const;
+    static std::string MessageTexts(const std::string& title = "");
     // The processes of the prefix and the tool's windows' texts, for a failure message.
     std::string Situation() const;
 

@@ -27,7 +27,7 @@ bool Close(WineTool& tool, const Box& box, const std::string& caption) {
 }  // namespace
 
 // Yes on the agreement with no interpreter to start the clean-up: the tool says what is left to do,
-// and ends with a failing exit code once the message is closed, its folder still there.
+// and ends with exit code 1 once the message is closed, its folder still there.
 TEST(WineMessages, CleanupThatCannotStartIsTold) {
     const InterpreterAway noInterpreter;
     WineTool tool;
@@ -52,7 +52,7 @@ TEST(WineMessages, CleanupThatCannotStartIsTold) {
     ASSERT_TRUE(Close(tool, box, caption)) << tool.Situation();
     const std::optional<int> exit = tool.WaitForExit(10s);
     ASSERT_TRUE(exit) << "the tool should end once the message is closed\n" << tool.Situation();
-    EXPECT_NE(*exit, 0);
+    EXPECT_EQ(*exit, 1);
     EXPECT_TRUE(fs::exists(tool.tool / "Velmor_Svcmend.exe"));
 }
 
