@@ -36,7 +36,7 @@ bool WriteWholeFile(const wxString& name, const std::string& bytes) {
     const wxString temp = CreateTempBeside(name, file);
     if (temp.empty()) return false;
     const bool inPlace = file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Close() &&
-                         platform::KeepMode(name, temp) && platform::MoveReplacing(temp, name);
+                         platform::MoveReplacing(temp, name);
     if (!inPlace) {
         file.Close();
         wxRemoveFile(temp);

@@ -13,7 +13,7 @@ bool FileHolds(const wxString& name, const std::string& bytes);
 // Writes the file whole as `bytes` through a temporary file beside it that then takes its name in one
 // step, so that a reader finds the old file or the new one, never a part. False when the new file is
 // not in place; the folder then holds what it held before, a read-only or held old file included. A
-// new file gets the usual mode of a new file; an existing one keeps its mode as platform::KeepMode
+// new file gets the usual mode of a new file; an existing one keeps its mode as platform::MoveReplacing
 // says. The toolkit's messages are kept back: the caller tells the user in its own words.
 bool WriteWholeFile(const wxString& name, const std::string& bytes);
 

@@ -29,15 +29,11 @@ bool LacksAdministratorRights();
 // process (an interpreter reads a batch file afresh for every line).
 bool HeldByAnotherProcess(const wxString& fileName);
 
-// Gives the file `replacement` the mode of the existing file `target` that it is to replace, where the
-// system has modes that say who may read, change or run a file. On Windows the only such mode is
-// read-only, and a read-only replacement could neither take the target's place nor be removed, so
-// nothing is copied there. True also when there is no target.
-bool KeepMode(const wxString& target, const wxString& replacement);
-
 // Moves the file `from` to the name `to` in one step, replacing a file of that name: a reader finds
-// the old file or the new one, never neither. False when the system refuses; both files then stay as
-// they were.
+// the old file or the new one, never neither. The moved file takes the mode of the one it replaces,
+// where the system has modes that say who may read, change or run a file; on Windows the only such
+// mode is read-only, which would make the file stick, so none is taken there. False when the system
+// refuses; both files then stay as they were.
 bool MoveReplacing(const wxString& from, const wxString& to);
 
 // Only one copy of the tool runs per system drive. The lock is held from the start until the tool

@@ -68,15 +68,12 @@ bool HeldByAnotherProcess(const wxString&) {
     return false;
 }
 
-// An existing file keeps who may read, change or run it.
-bool KeepMode(const wxString& target, const wxString& replacement) {
-    wxStructStat old;
-    if (!wxFileExists(target) || wxStat(target, &old) != 0) return true;
-    return wxFileName(replacement).SetPermissions(old.st_mode & 0777);
-}
-
-// A rename here replaces the file at the new name in one step.
+// A rename here replaces the file at the new name in one step. An existing file keeps who may read,
+// change or run it.
 bool MoveReplacing(const wxString& from, const wxString& to) {
+    wxStructStat old;
+    const bool keepMode = wxFileExists(to) && wxStat(to, &old) == 0;
+    if (keepMode && !wxFileName(from).SetPermissions(old.st_mode & 0777)) return false;
     return wxRename(from, to) == 0;
 }
 

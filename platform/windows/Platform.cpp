@@ -46,13 +46,9 @@ bool HeldByAnotherProcess(const wxString& fileName) {
     return false;
 }
 
-// The replacement keeps the mode of a new file: the read-only one of a target would make it stick.
-bool KeepMode(const wxString&, const wxString&) {
-    return true;
-}
-
-// Written through, so that the move is on the disk when the call returns. Windows refuses to replace a
-// read-only file, but Wine replaces it: the refusal is made here, so that both keep such a file.
+// The moved file keeps the mode of a new file. Written through, so that the move is on the disk when
+// the call returns. Windows refuses to replace a read-only file, but Wine replaces it: the refusal is
+// made here, so that both keep such a file.
 bool MoveReplacing(const wxString& from, const wxString& to) {
     const DWORD attributes = GetFileAttributesW(to.wc_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
@@ -149,18 +145,16 @@ class Ending {
             return;
         }
         m_handles.push_back(process);
-        m_waiting.push_back(process);
     }
 
     // Until the processes ended since the last wait are gone, so that they start nothing more and hold
     // no file open; a second at most.
     void WaitForThem() {
         const ULONGLONG deadline = GetTickCount64() + 1000;
-        for (const HANDLE process : m_waiting) {
+        for (; m_waitedFor < m_handles.size(); ++m_waitedFor) {
             const ULONGLONG now = GetTickCount64();
-            WaitForSingleObject(process, now < deadline ? DWORD(deadline - now) : 0);
+            WaitForSingleObject(m_handles[m_waitedFor], now < deadline ? DWORD(deadline - now) : 0);
         }
-        m_waiting.clear();
     }
 
     const std::vector<ProcessRecord>& Ended() const { return m_ended; }
@@ -168,7 +162,7 @@ class Ending {
   private:
     std::vector<ProcessRecord> m_ended;
     std::vector<HANDLE> m_handles;
-    std::vector<HANDLE> m_waiting;
+    size_t m_waitedFor = 0;  // the handles before this one have been waited for
 };
 
 }  // namespace
