@@ -3,10 +3,15 @@
 // every Windows command in a transcript instead of running it. Removals stay inside the folder
 // that plays the system drive: whatever a script aims elsewhere is refused and the refusal recorded.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -179,23 +184,29 @@ fs::path landing(const fs::path& target) {
     return climbs ? folder : folder / name;
 }
 
+// Why a removal that lands on `path` is refused; empty when it lies inside the system drive.
+std::string refusal(const Interpreter& in, const fs::path& path) {
+    if (!in.driveProblem.empty()) return in.driveProblem;
+    const fs::path inner = path.lexically_relative(in.drive);
+    if (inner == ".") return "the system drive itself";
+    if (inner.empty() || *inner.begin() == "..") return "outside the system drive";
+    return "";
+}
+
+void refuse(const std::string& command, const fs::path& target, const std::string& why) {
+    const std::string line = "refused: " + command + " " + target.string() + ": " + why;
+    std::cerr << line << '\n';
+    append(line);
+}
+
 // What a removal of `target` may touch, or nothing when it lies outside the system drive (or is
 // the drive): then the refusal is said and recorded.
 std::optional<fs::path> confined(const Interpreter& in, const std::string& command, const fs::path& target) {
     const fs::path path = landing(target);
-    std::string refusal = in.driveProblem;
-    if (refusal.empty() && !path.empty()) {
-        const fs::path inner = path.lexically_relative(in.drive);
-        if (inner == ".")
-            refusal = "the system drive itself";
-        else if (inner.empty() || *inner.begin() == "..")
-            refusal = "outside the system drive";
-    }
+    const std::string why = path.empty() ? in.driveProblem : refusal(in, path);
     // Where the folder is missing so is the target: named as written, the removal reports it missing.
-    if (refusal.empty()) return path.empty() ? target : path;
-    const std::string line = "refused: " + command + " " + target.string() + ": " + refusal;
-    std::cerr << line << '\n';
-    append(line);
+    if (why.empty()) return path.empty() ? target : path;
+    refuse(command, target, why);
     return std::nullopt;
 }
 
@@ -239,17 +250,45 @@ void removeFolder(Interpreter& in, const std::string&, const std::string& args) 
 }
 
 // Named a folder, Windows' `del` deletes the files in it, not its subfolders, and leaves the folder.
+// A link to a folder stands for that folder, so the folder is judged by where it really lies, and
+// only once it is open: no link, not even one put there after the look, leads the removal out of the
+// drive or to the drive's own files.
+void deleteFilesIn(const Interpreter& in, const fs::path& target, const fs::path& path) {
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (folder < 0) {
+        std::cerr << target.string() << ": " << std::strerror(errno) << '\n';
+        return;
+    }
+    std::error_code error;
+    const fs::path where = fs::read_symlink("/proc/self/fd/" + std::to_string(folder), error);
+    if (const std::string why = error ? "outside the system drive" : refusal(in, where); !why.empty()) {
+        refuse("del", target, why);
+        close(folder);
+        return;
+    }
+    DIR* entries = fdopendir(folder);
+    if (!entries) {
+        close(folder);
+        return;
+    }
+    for (const dirent* entry; (entry = readdir(entries));) {
+        // Subfolders stay, also those reached through a link; "." and ".." are folders too.
+        struct stat item;
+        if (fstatat(folder, entry->d_name, &item, 0) == 0 && S_ISDIR(item.st_mode)) continue;
+        unlinkat(folder, entry->d_name, 0);
+    }
+    closedir(entries);
+}
+
 void deleteFile(Interpreter& in, const std::string&, const std::string& args) {
     for (const fs::path& target : targets(args).paths) {
         const std::optional<fs::path> path = confined(in, "del", target);
         if (!path) continue;
         std::error_code error;
-        if (fs::is_directory(*path, error)) {
-            for (const fs::directory_entry& entry : fs::directory_iterator(*path, error))
-                if (!entry.is_directory(error)) fs::remove(entry.path(), error);
-        } else if (!fs::remove(*path, error)) {
+        if (fs::is_directory(*path, error))
+            deleteFilesIn(in, target, *path);
+        else if (!fs::remove(*path, error))
             std::cerr << (error ? error.message() : "Could Not Find " + target.string()) << '\n';
-        }
     }
 }
 

@@ -320,7 +320,8 @@ TEST_F(CmdStandinTest, CleanupScriptsRemoveTheToolAndRecordTheRest) {
 }
 
 // Removals never reach past the system drive. Beside the drive stands a canary folder "my" (the
-// part before the blank in "my drive"), and the tool folder in the drive holds a link out to it.
+// part before the blank in "my drive") with a file at its top and one in a subfolder, and the tool
+// folder in the drive holds a link out to it.
 struct ConfinementCase {
     const char* name;
     const char* driveFolder;  // in {root}/x, beside the canary
@@ -328,6 +329,8 @@ struct ConfinementCase {
     std::string script;  // empty: the tool's own clean-up script
     std::vector<std::string> refusals;
     std::vector<std::string> gone = {};  // what goes from the drive; the rest of it stays
+    // Further links in the drive, each in place of what stood there: name, then where it leads.
+    std::vector<std::pair<std::string, std::string>> links = {};
 };
 
 void PrintTo(const ConfinementCase& c, std::ostream* os) {
@@ -338,17 +341,21 @@ class ConfinementTest : public CmdStandinTest, public ::testing::WithParamInterf
 
 TEST_P(ConfinementTest, RemovesNothingOutsideTheSystemDrive) {
     const ConfinementCase& c = GetParam();
-    const fs::path canary = root_ / "x/my/sub/keep.txt";
-    writeFile(canary, "x");
+    const fs::path canaries[] = {root_ / "x/my/top.txt", root_ / "x/my/sub/keep.txt"};
+    for (const fs::path& canary : canaries) writeFile(canary, "x");
     useDrive(root_ / "x" / c.driveFolder, c.systemdrive);
     writeFile(drive_ / "Velmor_Svcmend/utils/linkd.exe", "x");
     writeFile(drive_ / "info_log.txt", "x");
     fs::create_directory_symlink(root_ / "x/my", drive_ / "Velmor_Svcmend/out");
+    for (const auto& [name, to] : c.links) {
+        fs::remove(drive_ / name);
+        fs::create_directory_symlink(onDrive(to), drive_ / name);
+    }
 
     const Outcome result = c.script.empty() ? run({"/C", writeCleanupScript(CleanupVariant::Plain).string()})
                                             : runScript(c.script);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(fs::exists(canary));
+    for (const fs::path& canary : canaries) EXPECT_TRUE(fs::exists(canary)) << canary;
 
     std::vector<std::string> refusals = transcript();
     refusals.erase(std::remove_if(refusals.begin(), refusals.end(),
@@ -399,6 +406,31 @@ INSTANTIATE_TEST_SUITE_P(
                         "rmdir /Q /S %systemdrive%\\Velmor_Svcmend\\out\n",
                         {},
                         {"Velmor_Svcmend/out"}},
+        // Named a folder, `del` empties it; reached through a link, the folder is where the link leads.
+        ConfinementCase{
+            "DelThroughALinkOut",
+            "drive",
+            "{drive}",
+            "del /Q /F %systemdrive%\\info_log.txt\ndel /Q /F %systemdrive%\\Velmor_Svcmend\\out\n",
+            {"refused: del {drive}/info_log.txt: outside the system drive",
+             "refused: del {drive}/Velmor_Svcmend/out: outside the system drive"},
+            {},
+            {{"info_log.txt", "{root}/x/my"}}},
+        ConfinementCase{"DelThroughALinkToTheDrive",
+                        "drive",
+                        "{drive}",
+                        "del /Q /F %systemdrive%\\self\ndel /Q /F %systemdrive%\\Velmor_Svcmend\\up\n",
+                        {"refused: del {drive}/self: the system drive itself",
+                         "refused: del {drive}/Velmor_Svcmend/up: the system drive itself"},
+                        {},
+                        {{"self", "."}, {"Velmor_Svcmend/up", "{drive}"}}},
+        ConfinementCase{"DelThroughALinkInsideTheDrive",
+                        "drive",
+                        "{drive}",
+                        "del /Q /F %systemdrive%\\tools\n",
+                        {},
+                        {"Velmor_Svcmend/utils/linkd.exe"},
+                        {{"tools", "Velmor_Svcmend/utils"}}},
         ConfinementCase{"TheDriveItself",
                         "drive",
                         "{drive}",
