@@ -88,10 +88,36 @@ constexpr int kLockAttempts = 100;
 int g_lockFile = -1;
 std::string g_lockName;
 
+// Whether `name` still names the file held open, itself and not through a link.
 bool NamesFile(const std::string& name, int file) {
     struct stat held, named;
-    return fstat(file, &held) == 0 && stat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+    return fstat(file, &held) == 0 && lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
+}
+
+// A regular file with no other name: none at all once a copy that ended has removed it.
+bool IsPlainFile(const struct stat& file) {
+    return S_ISREG(file.st_mode) && file.st_nlink <= 1;
+}
+
+// The lock file opened, or -1 when what stands at `name` is no copy's lock: only a plain file with
+// no other name is, or none, which is then made. Anything else (a link, which could lead out of the
+// drive; a FIFO, which would keep the start waiting; a folder) stays as it is, unopened where it can
+// be told at a look. Opened for writing, as an exclusive lock needs on some network file systems.
+int OpenLockFile(const std::string& name) {
+    struct stat found;
+    if (lstat(name.c_str(), &found) == 0 && !IsPlainFile(found)) return -1;
+    // Not inherited by the scripts the tool starts, which outlive it.
+    const int file =
+        open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (file < 0) return -1;
+    // Whatever was put there after the look.
+    struct stat opened;
+    if (fstat(file, &opened) != 0 || !IsPlainFile(opened)) {
+        close(file);
+        return -1;
+    }
+    return file;
 }
 
 }  // namespace
@@ -102,8 +128,7 @@ bool NamesFile(const std::string& name, int file) {
 SingleCopy TakeSingleCopyLock(const wxString& systemDrive) {
     const std::string name(FileName(systemDrive + "\\Velmor_Svcmend.lock").fn_str());
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        // Not inherited by the scripts the tool starts, which outlive it.
-        const int file = open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int file = OpenLockFile(name);
         if (file < 0) return SingleCopy::CannotTell;
         if (flock(file, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
