@@ -5,6 +5,9 @@
 #   LANG            cs_CZ.UTF-8 gives the Czech interface, anything else English
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# Before the build, which takes long, so that a drive that cannot be used is said at once.
+source "$top/scripts/drive.sh"
+checked_drive
 bash "$top/scripts/setup-debian.sh"
 bash "$top/scripts/build.sh"
-exec bash "$top/scripts/start.sh" "$top/build"
+source "$top/scripts/start.sh" "$top/build"

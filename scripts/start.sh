@@ -1,28 +1,19 @@
 #!/bin/bash
 # Starts a built tool as on Windows: from its folder Velmor_Svcmend at the root of a stand-in system
 # drive, with the stand-in command interpreter running the scripts it writes. scripts/run.sh builds,
-# then hands over to this.
+# then hands over to this (sourced, so that its messages name run.sh).
 #   start.sh <build folder>
 #   SVCMEND_DRIVE   the folder that plays the system drive (default /tmp/velmor-drive/drive)
 #   LANG            cs_CZ.UTF-8 gives the Czech interface, anything else English
 set -euo pipefail
 build=$(cd "${1:?usage: start.sh <build folder>}" && pwd)
 
-drive=${SVCMEND_DRIVE:-/tmp/velmor-drive/drive}
-# The scripts name the drive by its whole path: relative, it would mean another folder to the
-# interpreter that runs them from the drive's root.
-[[ $drive == /* ]] || drive=$PWD/$drive
-# A blank would split a batch line there and aim its other half at another path, and these
-# characters mean something else to the command interpreter.
-case $drive in
-  *[[:space:]\&\|\<\>^%\"]*)
-    echo "run.sh: the drive path '$drive' cannot stand unquoted in a batch line;" \
-      'choose one without blanks and without & | < > ^ % "' >&2
-    exit 2 ;;
-esac
+source "$(dirname "${BASH_SOURCE[0]}")/drive.sh"
+checked_drive
 
 tool="$drive/Velmor_Svcmend"
-mkdir -p "$tool/utils"
+# Folders of this user's alone, whatever the umask, so that the next start takes them too.
+(umask 022 && mkdir -p "$tool/utils")
 # By a rename, as an installer would: a copy of the tool may still be running from this file, and
 # only its own message should say so.
 cp "$build/Velmor_Svcmend" "$tool/.Velmor_Svcmend.new"

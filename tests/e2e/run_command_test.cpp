@@ -1,6 +1,8 @@
 // The run command's second half, scripts/start.sh, as a user starts it: it lays out the stand-in drive
-// and starts the built tool there, on the display when there is one.
+// and starts the built tool there, on the display when there is one; and the drive checks that both
+// halves make before anything is built or laid out.
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,12 +13,15 @@
 
 namespace {
 
-// `bash scripts/start.sh <build>` from `folder`, in a process group of its own so that whatever it
-// starts (xvfb-run, Xvfb, the tool) ends with it; its output and errors go to one file.
+const fs::path kScripts = fs::path(SVCMEND_START_SCRIPT).parent_path();
+
+// `bash scripts/start.sh <build>` (or another `command`) from `folder`, in a process group of its own
+// so that whatever it starts (xvfb-run, Xvfb, the tool) ends with it; its output and errors go to one
+// file.
 class StartCommand {
   public:
-    StartCommand(const fs::path& folder, const std::vector<std::string>& environment,
-                 const fs::path& output) {
+    StartCommand(const fs::path& folder, const std::vector<std::string>& environment, const fs::path& output,
+                 const std::vector<std::string>& command = {SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR}) {
         m_pid = fork();
         if (m_pid < 0) throw std::runtime_error("fork failed");
         if (m_pid > 0) return;
@@ -28,7 +33,10 @@ class StartCommand {
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
         ApplyEnvironment(environment);
-        execl("/bin/bash", "bash", SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>("bash")};
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv("/bin/bash", argv.data());
         _exit(127);
     }
     ~StartCommand() {
@@ -112,3 +120,129 @@ TEST(RunCommand, HeadlessStartSaysHowToStop) {
     EXPECT_NE(Read(scratch.place.root / "output.txt").find("Press Ctrl+C to stop it."), std::string::npos)
         << Read(scratch.place.root / "output.txt");
 }
+
+// The folders the command makes are its user's alone whatever the umask, so that the next start still
+// takes them as a drive no other user controls.
+TEST(RunCommand, MadeFoldersAreTheUsersAloneUnderAWideUmask) {
+    Scratch scratch;
+    const fs::path drive = scratch.place.root / "made" / "drive";
+    StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + drive.string(), "DISPLAY"},
+                     scratch.place.root / "output.txt",
+                     {"-c", "umask 000 && exec bash \"$0\" \"$1\"", SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(drive / "info_log.txt"); }, 20s))
+        << Read(scratch.place.root / "output.txt");
+    for (const fs::path& folder : {drive.parent_path(), drive, drive / "Velmor_Svcmend"}) {
+        const fs::perms others = fs::perms::group_write | fs::perms::others_write;
+        EXPECT_EQ(fs::status(folder).permissions() & others, fs::perms::none) << folder;
+    }
+}
+
+namespace {
+
+uid_t Nobody() {
+    const passwd* user = getpwnam("nobody");
+    if (!user) throw std::runtime_error("no user nobody");
+    return user->pw_uid;
+}
+
+// A folder above the drive that another user controls, who could put links in the drive that the
+// tool, run as root, would follow.
+struct ForeignFolder {
+    const char* name;
+    void (*lay)(const fs::path& folder);
+};
+
+void PrintTo(const ForeignFolder& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const ForeignFolder kForeignFolders[] = {
+    {"OwnedByAnotherUser",
+     [](const fs::path& folder) {
+         fs::create_directory(folder);
+         ASSERT_EQ(chown(folder.c_str(), Nobody(), -1), 0);
+     }},
+    {"OthersMayWriteWithoutStickyBit",
+     [](const fs::path& folder) {
+         fs::create_directory(folder);
+         fs::permissions(folder, fs::perms::all);
+     }},
+    // Leading to a folder of this user's own, but the link is another user's to replace.
+    {"LinkOfAnotherUser",
+     [](const fs::path& folder) {
+         fs::create_directory(folder.parent_path() / "mine");
+         fs::create_directory_symlink(folder.parent_path() / "mine", folder);
+         ASSERT_EQ(lchown(folder.c_str(), Nobody(), -1), 0);
+     }},
+};
+
+class ForeignFolderTest : public testing::TestWithParam<ForeignFolder> {};
+
+}  // namespace
+
+TEST_P(ForeignFolderTest, StartRefusesTheDriveAndMakesNothing) {
+    Scratch scratch;
+    const fs::path folder = scratch.place.root / "above";
+    ASSERT_NO_FATAL_FAILURE(GetParam().lay(folder));
+    const fs::path output = scratch.place.root / "output.txt";
+    StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + (folder / "drive").string()}, output);
+    EXPECT_EQ(run.WaitForExit(10s), 2) << Read(output);
+    EXPECT_EQ(Read(output).rfind("start.sh: ", 0), 0u) << Read(output);
+    EXPECT_NE(Read(output).find("the folder " + folder.string() + " "), std::string::npos) << Read(output);
+    EXPECT_TRUE(fs::is_empty(folder)) << "something was made in it";
+    EXPECT_FALSE(fs::exists(scratch.place.Transcript()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ForeignFolderTest, testing::ValuesIn(kForeignFolders),
+                         [](const testing::TestParamInfo<ForeignFolder>& info) { return info.param.name; });
+
+namespace {
+
+// A drive the run command cannot use, under `root`.
+struct UnusableDrive {
+    const char* name;
+    fs::path (*lay)(const fs::path& root);
+};
+
+void PrintTo(const UnusableDrive& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const UnusableDrive kUnusableDrives[] = {
+    {"BlankInThePath", [](const fs::path& root) { return root / "my drive"; }},
+    {"BelowAFolderOfAnotherUser",
+     [](const fs::path& root) {
+         fs::create_directory(root / "theirs");
+         if (chown((root / "theirs").c_str(), Nobody(), -1) != 0) throw std::runtime_error("chown failed");
+         return root / "theirs" / "drive";
+     }},
+};
+
+class UnusableDriveTest : public testing::TestWithParam<UnusableDrive> {};
+
+}  // namespace
+
+// The whole run command, in a checkout whose installing and building steps only leave a mark: a drive
+// it cannot use is said at once, in its own name, before either step.
+TEST_P(UnusableDriveTest, RunCommandRefusesBeforeInstallingOrBuilding) {
+    Scratch scratch;
+    const fs::path checkout = scratch.place.root / "checkout";
+    fs::create_directories(checkout / "scripts");
+    for (const char* script : {"run.sh", "start.sh", "drive.sh"})
+        fs::copy_file(kScripts / script, checkout / "scripts" / script);
+    const char* const steps[] = {"setup-debian.sh", "build.sh"};
+    for (const char* step : steps) WriteBytes(checkout / "scripts" / step, "touch \"$0.ran\"\n");
+
+    const fs::path drive = GetParam().lay(scratch.place.root);
+    const fs::path output = scratch.place.root / "output.txt";
+    StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + drive.string()}, output,
+                     {(checkout / "scripts" / "run.sh").string()});
+    EXPECT_EQ(run.WaitForExit(10s), 2) << Read(output);
+    EXPECT_EQ(Read(output).rfind("run.sh: ", 0), 0u) << Read(output);
+    for (const char* step : steps)
+        EXPECT_FALSE(fs::exists(checkout / "scripts" / (std::string(step) + ".ran"))) << step << " ran";
+    EXPECT_FALSE(fs::exists(drive));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, UnusableDriveTest, testing::ValuesIn(kUnusableDrives),
+                         [](const testing::TestParamInfo<UnusableDrive>& info) { return info.param.name; });
