@@ -259,6 +259,7 @@ void deleteFilesIn(const Interpreter& in, const fs::path& target, const fs::path
         std::cerr << target.string() << ": " << std::strerror(errno) << '\n';
         return;
     }
+    // Where that cannot be told, the folder is not taken to lie inside.
     std::error_code error;
     const fs::path where = fs::read_symlink("/proc/self/fd/" + std::to_string(folder), error);
     if (const std::string why = error ? "outside the system drive" : refusal(in, where); !why.empty()) {
