@@ -14,20 +14,22 @@ refuse_drive() {
 # sticky bit keeps them from what is not theirs (as in /tmp). A link counts as the folder it stands
 # in, and as the one it leads to, which the path with its links resolved covers.
 check_folders_above() {
-  local path=$1 folder="" part owner name mode
+  local me folder="" part at owner name mode
   local -a parts
-  IFS=/ read -r -a parts <<< "${path#/}"
+  me=$(id -u)
+  IFS=/ read -r -a parts <<< "${1#/}"
   for part in "" "${parts[@]}"; do
-    [ -n "$part" ] && folder+=/$part
-    [ -e "${folder:-/}" ] || [ -L "$folder" ] || return 0
-    read -r owner name mode < <(stat -c '%u %U %a' -- "${folder:-/}")
-    if [ "$owner" != 0 ] && [ "$owner" != "$(id -u)" ]; then
-      refuse_drive "the folder ${folder:-/} belongs to $name, who could put links in the drive that" \
+    folder+=${part:+/$part}
+    at=${folder:-/}
+    [ -e "$at" ] || [ -L "$at" ] || return 0
+    read -r owner name mode < <(stat -c '%u %U %a' -- "$at")
+    if [ "$owner" != 0 ] && [ "$owner" != "$me" ]; then
+      refuse_drive "the folder $at belongs to $name, who could put links in the drive that" \
         "lead the tool elsewhere; choose a drive in folders of your own (SVCMEND_DRIVE=...)"
     fi
-    if [ ! -L "$folder" ] && (( 8#$mode & 8#022 )) && ! (( 8#$mode & 8#1000 )); then
-      refuse_drive "other users can write in the folder ${folder:-/} and could put links in the drive" \
-        "that lead the tool elsewhere; remove their right (chmod go-w ${folder:-/}) or choose a drive" \
+    if [ ! -L "$at" ] && (( 8#$mode & 8#022 )) && ! (( 8#$mode & 8#1000 )); then
+      refuse_drive "other users can write in the folder $at and could put links in the drive" \
+        "that lead the tool elsewhere; remove their right (chmod go-w $at) or choose a drive" \
         "in folders of your own (SVCMEND_DRIVE=...)"
     fi
   done
