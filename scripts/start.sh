@@ -12,14 +12,31 @@ source "$(dirname "${BASH_SOURCE[0]}")/drive.sh"
 checked_drive
 
 tool="$drive/Velmor_Svcmend"
-# Folders of this user's alone, whatever the umask, so that the next start takes them too.
-(umask 022 && mkdir -p "$tool/utils")
-# By a rename, as an installer would: a copy of the tool may still be running from this file, and
-# only its own message should say so.
-cp "$build/Velmor_Svcmend" "$tool/.Velmor_Svcmend.new"
-mv -f "$tool/.Velmor_Svcmend.new" "$tool/Velmor_Svcmend"
-rm -rf "$tool/pics" "$tool/eula"
-cp -r "$build/pics" "$build/eula" "$tool/"
+# What is made here, and what the tool writes, its scripts included, only their owner may change,
+# whatever the umask; a stricter one stays.
+umask g-w,o-w
+# A link that leads nowhere, or round in a circle, can have no folder made below it.
+made=$(mkdir -p "$tool/utils" 2>&1) || refuse_drive "${made#mkdir: }; choose another drive (SVCMEND_DRIVE=...)"
+# The transcript's name is taken now, so that nobody else takes it before its first line; touch
+# writes nothing, whatever stands there by now.
+touch -- "$transcript" 2>/dev/null || true
+# Again, now that all is there: a folder made since the first look could be another user's.
+checked_drive
+
+# A copy of the tool may still run from its file, so the new one comes by a rename, as an installer
+# would put it, and only the tool's own message says so. One start at a time lays out the folder, so
+# that two at once both reach the tool.
+{
+  flock 9
+  cp "$build/Velmor_Svcmend" "$tool/.Velmor_Svcmend.new"
+  mv -f "$tool/.Velmor_Svcmend.new" "$tool/Velmor_Svcmend"
+  rm -rf "$tool/pics" "$tool/eula"
+  cp -r "$build/pics" "$build/eula" "$tool/"
+} 9<"$tool"
+# The tool's new files keep the mode of those they replace, which a run under a wider umask left.
+for file in "$drive/info_log.txt" "$drive/cleanup.bat" "$tool/utils/BFE_reset.bat"; do
+  [ -L "$file" ] || [ ! -f "$file" ] || chmod go-w -- "$file"
+done
 
 export systemdrive="$drive"
 # As Windows has them, so that the repair script's %windir% and %COMPUTERNAME% read true in the
@@ -28,7 +45,7 @@ export windir="$drive\\Windows"
 host=${HOSTNAME%%.*}
 export COMPUTERNAME="${host^^}"
 export COMSPEC="$build/platform/cmdstandin/cmd_standin"
-export SVCMEND_CMD_LOG="$(dirname "$drive")/transcript.txt"
+export SVCMEND_CMD_LOG="$transcript"
 echo "System drive:      $drive"
 echo "Windows commands:  $SVCMEND_CMD_LOG (recorded, never run)"
 cd "$tool"

@@ -1,11 +1,15 @@
 // The run command's second half, scripts/start.sh, as a user starts it: it lays out the stand-in drive
-// and starts the built tool there, on the display when there is one; and the drive checks that both
-// halves make before anything is built or laid out.
+// and starts the built tool there, on the display when there is one, also when two starts come at
+// once; and the drive checks that both halves make before anything is built or laid out.
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
 
 #include "e2e/RunningTool.h"
 #include "support/Processes.h"
@@ -145,11 +149,26 @@ uid_t Nobody() {
     return user->pw_uid;
 }
 
+void GiveToNobody(const fs::path& entry) {
+    if (lchown(entry.c_str(), Nobody(), -1) != 0)
+        throw std::runtime_error("lchown failed: " + entry.string());
+}
+
+fs::path MadeFolder(const fs::path& folder, fs::perms perms) {
+    fs::create_directory(folder);
+    fs::permissions(folder, perms);
+    return folder;
+}
+
+constexpr fs::perms kOwnersAlone = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec;
+
 // A folder above the drive that another user controls, who could put links in the drive that the
 // tool, run as root, would follow.
 struct ForeignFolder {
     const char* name;
     void (*lay)(const fs::path& folder);
+    const char* named;  // the folder the refusal names, beside `folder`
 };
 
 void PrintTo(const ForeignFolder& row, std::ostream* out) {
@@ -161,19 +180,40 @@ const ForeignFolder kForeignFolders[] = {
      [](const fs::path& folder) {
          fs::create_directory(folder);
          ASSERT_EQ(chown(folder.c_str(), Nobody(), -1), 0);
-     }},
+     },
+     "above"},
     {"OthersMayWriteWithoutStickyBit",
      [](const fs::path& folder) {
          fs::create_directory(folder);
          fs::permissions(folder, fs::perms::all);
-     }},
+     },
+     "above"},
+    {"GroupMayWrite",
+     [](const fs::path& folder) { MadeFolder(folder, kOwnersAlone | fs::perms::group_write); }, "above"},
     // Leading to a folder of this user's own, but the link is another user's to replace.
     {"LinkOfAnotherUser",
      [](const fs::path& folder) {
          fs::create_directory(folder.parent_path() / "mine");
          fs::create_directory_symlink(folder.parent_path() / "mine", folder);
          ASSERT_EQ(lchown(folder.c_str(), Nobody(), -1), 0);
-     }},
+     },
+     "above"},
+    {"OwnLinkToAFolderOthersMayWrite",
+     [](const fs::path& folder) {
+         fs::create_directory_symlink(MadeFolder(folder.parent_path() / "wide", fs::perms::all), folder);
+     },
+     "wide"},
+    // Both links are this user's, and the path as written and as resolved lie in folders of this
+    // user's; but the other user may replace the second link at any moment.
+    {"LinkChainThroughAFolderOfAnotherUser",
+     [](const fs::path& folder) {
+         const fs::path foreign = MadeFolder(folder.parent_path() / "foreign", kOwnersAlone);
+         GiveToNobody(foreign);
+         fs::create_directory(folder.parent_path() / "mine");
+         fs::create_directory_symlink("../mine", foreign / "L2");
+         fs::create_directory_symlink(foreign / "L2", folder);
+     },
+     "foreign"},
 };
 
 class ForeignFolderTest : public testing::TestWithParam<ForeignFolder> {};
@@ -188,13 +228,257 @@ TEST_P(ForeignFolderTest, StartRefusesTheDriveAndMakesNothing) {
     StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + (folder / "drive").string()}, output);
     EXPECT_EQ(run.WaitForExit(10s), 2) << Read(output);
     EXPECT_EQ(Read(output).rfind("start.sh: ", 0), 0u) << Read(output);
-    EXPECT_NE(Read(output).find("the folder " + folder.string() + " "), std::string::npos) << Read(output);
+    const fs::path named = scratch.place.root / GetParam().named;
+    EXPECT_NE(Read(output).find("the folder " + named.string() + " "), std::string::npos) << Read(output);
     EXPECT_TRUE(fs::is_empty(folder)) << "something was made in it";
     EXPECT_FALSE(fs::exists(scratch.place.Transcript()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ForeignFolderTest, testing::ValuesIn(kForeignFolders),
                          [](const testing::TestParamInfo<ForeignFolder>& info) { return info.param.name; });
+
+namespace {
+
+// A file of root's that root alone may read, which another user's link leads to.
+fs::path RootsFile(const fs::path& place) {
+    WriteBytes(place / "roots", "root's own\n");
+    fs::permissions(place / "roots", fs::perms::owner_read | fs::perms::owner_write);
+    return place / "roots";
+}
+
+// A drive below folders that hold it safe, which another user could steer from the drive down, or
+// which cannot be a drive at all; laid out in `place`.
+struct UnsoundDrive {
+    const char* name;
+    fs::path (*lay)(const fs::path& place);
+    std::string (*said)(const fs::path& place);  // how the refusal names what is in the way
+};
+
+void PrintTo(const UnsoundDrive& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::string FolderNamed(const fs::path& folder) {
+    return "the folder " + folder.string() + " ";
+}
+
+const UnsoundDrive kUnsoundDrives[] = {
+    // The sticky bit keeps others from removing what is not theirs, not from making new names: a link
+    // at the name the tool is copied to would have root's file overwritten.
+    {"StickyDriveOthersMayWriteIn",
+     [](const fs::path& place) {
+         const fs::path drive = MadeFolder(place / "drive", fs::perms::all | fs::perms::sticky_bit);
+         const fs::path tool = MadeFolder(drive / "Velmor_Svcmend", kOwnersAlone);
+         GiveToNobody(tool);
+         fs::create_symlink(RootsFile(place), tool / ".Velmor_Svcmend.new");
+         GiveToNobody(tool / ".Velmor_Svcmend.new");
+         return drive;
+     },
+     [](const fs::path& place) { return FolderNamed(place / "drive"); }},
+    {"ToolFolderOfAnotherUser",
+     [](const fs::path& place) {
+         const fs::path drive = MadeFolder(place / "drive", kOwnersAlone);
+         GiveToNobody(MadeFolder(drive / "Velmor_Svcmend", kOwnersAlone));
+         return drive;
+     },
+     [](const fs::path& place) { return FolderNamed(place / "drive" / "Velmor_Svcmend"); }},
+    {"ToolFolderOthersMayWrite",
+     [](const fs::path& place) {
+         const fs::path drive = MadeFolder(place / "drive", kOwnersAlone);
+         MadeFolder(drive / "Velmor_Svcmend", fs::perms::all);
+         return drive;
+     },
+     [](const fs::path& place) { return FolderNamed(place / "drive" / "Velmor_Svcmend"); }},
+    // The interpreter, run as root, appends its transcript beside the drive: a name that another user
+    // made there, in a folder where anyone may make names, would take the lines elsewhere.
+    {"TranscriptLinkOfAnotherUser",
+     [](const fs::path& place) {
+         const fs::path shared = MadeFolder(place / "shared", fs::perms::all | fs::perms::sticky_bit);
+         fs::create_symlink(RootsFile(place), shared / "transcript.txt");
+         GiveToNobody(shared / "transcript.txt");
+         return MadeFolder(shared / "drive", kOwnersAlone);
+     },
+     [](const fs::path& place) {
+         return "the transcript's file " + (place / "shared" / "transcript.txt").string() + " ";
+     }},
+    {"TheRootThroughALink",
+     [](const fs::path& place) {
+         fs::create_directory_symlink("/", place / "root");
+         return place / "root";
+     },
+     [](const fs::path& place) { return "the drive " + (place / "root").string() + " is the root folder"; }},
+    {"LinkThatLeadsNowhere",
+     [](const fs::path& place) {
+         fs::create_directory_symlink(place / "gone" / "drive", place / "drive");
+         return place / "drive";
+     },
+     [](const fs::path& place) { return (place / "drive").string(); }},
+    {"BelowAFile",
+     [](const fs::path& place) {
+         WriteBytes(place / "file", "a file\n");
+         return place / "file" / "drive";
+     },
+     [](const fs::path& place) { return (place / "file").string() + " is not a folder"; }},
+};
+
+// What the run command and the tool would make in the root folder, were it taken for the drive. Whatever
+// of it was not there before the test is removed after it, and only that.
+class RootFolderWatch {
+  public:
+    RootFolderWatch() {
+        for (const char* name : {"Velmor_Svcmend", "info_log.txt", "cleanup.bat", "Velmor_Svcmend.lock"})
+            if (!fs::exists(fs::symlink_status(fs::path("/") / name)))
+                m_absent.push_back(fs::path("/") / name);
+    }
+    ~RootFolderWatch() {
+        std::error_code ignored;
+        for (const fs::path& made : Made()) fs::remove_all(made, ignored);
+    }
+    std::vector<fs::path> Made() const {
+        std::vector<fs::path> made;
+        for (const fs::path& entry : m_absent)
+            if (fs::exists(fs::symlink_status(entry))) made.push_back(entry);
+        return made;
+    }
+
+  private:
+    std::vector<fs::path> m_absent;
+};
+
+class UnsoundDriveTest : public testing::TestWithParam<UnsoundDrive> {};
+
+}  // namespace
+
+TEST_P(UnsoundDriveTest, StartRefusesTheDriveAndChangesNothing) {
+    Scratch scratch;
+    const fs::path place = scratch.place.root / "place";
+    fs::create_directory(place);
+    const fs::path drive = GetParam().lay(place);
+    const std::string before = Listing(place);
+    const RootFolderWatch root;
+    const fs::path output = scratch.place.root / "output.txt";
+    {
+        StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + drive.string(), "DISPLAY"}, output);
+        EXPECT_EQ(run.WaitForExit(10s), 2) << Read(output);
+    }
+    EXPECT_EQ(Read(output).rfind("start.sh: ", 0), 0u) << Read(output);
+    EXPECT_NE(Read(output).find(GetParam().said(place)), std::string::npos) << Read(output);
+    EXPECT_EQ(Listing(place), before);
+    EXPECT_EQ(root.Made(), std::vector<fs::path>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, UnsoundDriveTest, testing::ValuesIn(kUnsoundDrives),
+                         [](const testing::TestParamInfo<UnsoundDrive>& info) { return info.param.name; });
+
+// A drive reached through a link of this user's own, to a folder of this user's own, is a drive like any
+// other.
+TEST(RunCommand, DriveThroughAnOwnLinkRuns) {
+    Scratch scratch;
+    const fs::path mine = scratch.place.root / "mine";
+    const fs::path link = scratch.place.root / "link";
+    fs::create_directory(mine);
+    fs::create_directory_symlink(mine, link);
+    const fs::path output = scratch.place.root / "output.txt";
+    StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + link.string(), "DISPLAY"}, output);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(mine / "info_log.txt"); }, 20s)) << Read(output);
+    EXPECT_TRUE(fs::is_regular_file(mine / "Velmor_Svcmend" / "Velmor_Svcmend"));
+}
+
+namespace {
+
+std::string NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    std::string joined;
+    for (const std::string& name : names) joined += name + " ";
+    return joined;
+}
+
+}  // namespace
+
+// Two run commands started together on one drive both get through laying out the tool: one shows its
+// window, the other the tool's own message. A race shows only now and then, so the pair starts again and
+// again, each pair over what the one before laid out.
+TEST(RunCommand, TwoStartsAtOnceBothReachTheTool) {
+    constexpr int kPairs = 20;
+    Scratch scratch;
+    XDisplay x;
+    const std::vector<std::string> environment{"SVCMEND_DRIVE=" + scratch.drive.string(), "LANG=en_US.UTF-8"};
+    const std::array<fs::path, 2> outputs{scratch.place.root / "first.txt",
+                                          scratch.place.root / "second.txt"};
+    const auto said = [&] { return Read(outputs[0]) + Read(outputs[1]); };
+    for (int pair = 1; pair <= kPairs; ++pair) {
+        SCOPED_TRACE("pair " + std::to_string(pair));
+        std::array<std::unique_ptr<StartCommand>, 2> starts;
+        for (size_t i = 0; i < starts.size(); ++i)
+            starts[i] = std::make_unique<StartCommand>(scratch.place.root, environment, outputs[i]);
+
+        const unsigned long message = x.WaitForWindow("Velmor Svcmend - Error", 20s);
+        ASSERT_NE(message, 0u) << said();
+        x.RequestClose(message);
+        std::array<std::optional<int>, 2> exits;
+        const auto oneEnded = [&] {
+            for (size_t i = 0; i < starts.size(); ++i) exits[i] = starts[i]->WaitForExit(0ms);
+            return exits[0] || exits[1];
+        };
+        ASSERT_TRUE(WaitFor(oneEnded, 5s)) << said();
+        ASSERT_NE(exits[0].has_value(), exits[1].has_value()) << said();
+        EXPECT_EQ(exits[0] ? *exits[0] : *exits[1], 255) << said();
+        ASSERT_NE(x.WaitForWindow("Velmor Svcmend", 10s), 0u) << said();
+        const std::vector<std::string> titles = x.Titles();
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), "Velmor Svcmend"), 1) << said();
+        for (const char* step : {"cp: ", "mv: ", "rm: ", "mkdir: "})
+            EXPECT_EQ(said().find(step), std::string::npos) << said();
+        EXPECT_EQ(NamesIn(scratch.drive / "Velmor_Svcmend"), "Velmor_Svcmend eula pics utils ");
+
+        for (auto& start : starts) start.reset();
+        ASSERT_TRUE(WaitFor([&] { return x.Titles().empty(); }, 5s));
+    }
+}
+
+// The scripts and the log that the tool writes are its user's alone whatever the umask: root's
+// interpreter runs the scripts. The tool's new file keeps the mode of the one it replaces, so a
+// clean-up script that an earlier run left writable by others must lose that right too.
+TEST(RunCommand, WrittenFilesAreTheUsersAloneUnderAWideUmask) {
+    Scratch scratch;
+    WriteBytes(scratch.drive / "cleanup.bat", "left by an earlier run\r\n");
+    fs::permissions(scratch.drive / "cleanup.bat", fs::perms::all & ~fs::perms::owner_exec &
+                                                       ~fs::perms::group_exec & ~fs::perms::others_exec);
+    XDisplay x;
+    const fs::path output = scratch.place.root / "output.txt";
+    StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + scratch.drive.string(), "LANG=en_US.UTF-8"},
+                     output,
+                     {"-c", "umask 000 && exec bash \"$0\" \"$1\"", SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR});
+    const unsigned long window = x.WaitForWindow("Velmor Svcmend", 20s);
+    ASSERT_NE(window, 0u) << Read(output);
+    const XDisplay::Rect origin = x.Geometry(window);
+    const auto click = [&](ClientPoint point) { x.Click(origin.x + point.x, origin.y + point.y); };
+    const auto shows = [&](ClientPoint point, bool (*wanted)(const XDisplay::Rgb&)) {
+        return x.WaitForPixel(origin.x + point.x, origin.y + point.y, wanted, 10s);
+    };
+    const fs::path log = scratch.drive / "info_log.txt";
+    const auto phase = [&](const std::string& name) {
+        return WaitFor([&] { return Read(log) == "Phase: " + name + "\r\n"; }, 20s);
+    };
+    const auto othersMayWrite = [](const fs::path& file) {
+        return (fs::status(file).permissions() & (fs::perms::group_write | fs::perms::others_write)) !=
+               fs::perms::none;
+    };
+
+    click(at::kAccept);
+    ASSERT_TRUE(phase("Two")) << Read(log);
+    ASSERT_TRUE(shows(at::kBoxBody, IsBoxBody));
+    click(at::kContinue);
+    ASSERT_TRUE(phase("Four")) << Read(log);
+    EXPECT_FALSE(othersMayWrite(log));
+    EXPECT_FALSE(othersMayWrite(scratch.drive / "Velmor_Svcmend" / "utils" / "BFE_reset.bat"));
+
+    ASSERT_TRUE(shows(at::kCancelFace, IsCancelFace));
+    click(at::kCancel);
+    ASSERT_EQ(run.WaitForExit(5s), 0) << Read(output);
+    EXPECT_FALSE(othersMayWrite(scratch.drive / "cleanup.bat"));
+}
 
 namespace {
 

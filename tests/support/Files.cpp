@@ -30,7 +30,11 @@ std::string Listing(const fs::path& folder) {
     constexpr size_t kShown = 64;
     std::map<std::string, std::string> entries;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink()) {
+            entries[name + " -> "] = fs::read_symlink(entry.path()).string();
+            continue;
+        }
         if (entry.is_directory()) {
             entries[name + "/"];
             continue;

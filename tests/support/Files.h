@@ -14,7 +14,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes);
 std::string CrLf(std::initializer_list<std::string> lines);
 
 // Everything under `folder`, a line for each by path relative to it, in name order: "name/" for a
-// folder, "name = bytes" for a file (unprintable bytes in hex: "<0d><0a>"), so that two listings are
-// equal only when no file came, went or changed, and a failure shows the lines that differ. Long
-// files show as their size and a hash of their bytes.
+// folder, "name -> target" for a link (not followed), "name = bytes" for a file (unprintable bytes
+// in hex: "<0d><0a>"), so that two listings are equal only when no file came, went or changed, and a
+// failure shows the lines that differ. Long files show as their size and a hash of their bytes.
 std::string Listing(const fs::path& folder);
