@@ -8,6 +8,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # Before the build, which takes long, so that a drive that cannot be used is said at once.
 source "$top/scripts/drive.sh"
 checked_drive
-bash "$top/scripts/setup-debian.sh"
-bash "$top/scripts/build.sh"
+# One run command at a time installs and builds: two at once would configure one build tree together.
+{
+  flock 9
+  bash "$top/scripts/setup-debian.sh"
+  bash "$top/scripts/build.sh"
+} 9<"$top"
 source "$top/scripts/start.sh" "$top/build"

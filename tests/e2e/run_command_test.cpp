@@ -74,6 +74,26 @@ struct Scratch {
     }
 };
 
+// A copy of the whole run command in `root`/checkout, for the script that starts it. Its installing
+// and building steps leave a mark; the building step then makes the real build the copy's own, and
+// fails while another build of the copy runs, as two builds of one tree at once can.
+const char* const kSteps[] = {"setup-debian.sh", "build.sh"};
+fs::path RunCommandCopy(const fs::path& root) {
+    const fs::path scripts = root / "checkout" / "scripts";
+    fs::create_directories(scripts);
+    for (const char* script : {"run.sh", "start.sh", "drive.sh"})
+        fs::copy_file(kScripts / script, scripts / script);
+    WriteBytes(scripts / "setup-debian.sh", "touch \"$0.ran\"\n");
+    WriteBytes(scripts / "build.sh",
+               "touch \"$0.ran\"\n"
+               "mkdir \"$0.busy\" 2>/dev/null || { echo 'build.sh: another build of this tree runs' >&2; exit 1; }\n"
+               "sleep 0.2\n"
+               "ln -sfn " SVCMEND_BUILD_DIR
+               " \"$(dirname \"$0\")/../build\"\n"
+               "rmdir \"$0.busy\"\n");
+    return scripts / "run.sh";
+}
+
 }  // namespace
 
 // Named relative to where the command is started, the drive still reaches the scripts whole: Yes
@@ -395,15 +415,37 @@ std::string NamesIn(const fs::path& folder) {
     return joined;
 }
 
+// The script a user starts the tool with, in `root`.
+struct StartScript {
+    const char* name;
+    std::vector<std::string> (*command)(const fs::path& root);
+};
+
+void PrintTo(const StartScript& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const StartScript kStartScripts[] = {
+    {"StartScript",
+     [](const fs::path&) {
+         return std::vector<std::string>{SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR};
+     }},
+    {"RunScript",
+     [](const fs::path& root) { return std::vector<std::string>{RunCommandCopy(root).string()}; }},
+};
+
+class TwoStartsTest : public testing::TestWithParam<StartScript> {};
+
 }  // namespace
 
-// Two run commands started together on one drive both get through laying out the tool: one shows its
+// Two starts together on one drive both get through building and laying out the tool: one shows its
 // window, the other the tool's own message. A race shows only now and then, so the pair starts again and
 // again, each pair over what the one before laid out.
-TEST(RunCommand, TwoStartsAtOnceBothReachTheTool) {
+TEST_P(TwoStartsTest, BothReachTheTool) {
     constexpr int kPairs = 20;
     Scratch scratch;
     XDisplay x;
+    const std::vector<std::string> command = GetParam().command(scratch.place.root);
     const std::vector<std::string> environment{"SVCMEND_DRIVE=" + scratch.drive.string(), "LANG=en_US.UTF-8"};
     const std::array<fs::path, 2> outputs{scratch.place.root / "first.txt",
                                           scratch.place.root / "second.txt"};
@@ -412,7 +454,7 @@ TEST(RunCommand, TwoStartsAtOnceBothReachTheTool) {
         SCOPED_TRACE("pair " + std::to_string(pair));
         std::array<std::unique_ptr<StartCommand>, 2> starts;
         for (size_t i = 0; i < starts.size(); ++i)
-            starts[i] = std::make_unique<StartCommand>(scratch.place.root, environment, outputs[i]);
+            starts[i] = std::make_unique<StartCommand>(scratch.place.root, environment, outputs[i], command);
 
         const unsigned long message = x.WaitForWindow("Velmor Svcmend - Error", 20s);
         ASSERT_NE(message, 0u) << said();
@@ -428,7 +470,7 @@ TEST(RunCommand, TwoStartsAtOnceBothReachTheTool) {
         ASSERT_NE(x.WaitForWindow("Velmor Svcmend", 10s), 0u) << said();
         const std::vector<std::string> titles = x.Titles();
         EXPECT_EQ(std::count(titles.begin(), titles.end(), "Velmor Svcmend"), 1) << said();
-        for (const char* step : {"cp: ", "mv: ", "rm: ", "mkdir: "})
+        for (const char* step : {"cp: ", "mv: ", "rm: ", "mkdir: ", "build.sh: "})
             EXPECT_EQ(said().find(step), std::string::npos) << said();
         EXPECT_EQ(NamesIn(scratch.drive / "Velmor_Svcmend"), "Velmor_Svcmend eula pics utils ");
 
@@ -436,6 +478,9 @@ TEST(RunCommand, TwoStartsAtOnceBothReachTheTool) {
         ASSERT_TRUE(WaitFor([&] { return x.Titles().empty(); }, 5s));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, TwoStartsTest, testing::ValuesIn(kStartScripts),
+                         [](const testing::TestParamInfo<StartScript>& info) { return info.param.name; });
 
 // The scripts and the log that the tool writes are its user's alone whatever the umask: root's
 // interpreter runs the scripts. The tool's new file keeps the mode of the one it replaces, so a
@@ -510,21 +555,14 @@ class UnusableDriveTest : public testing::TestWithParam<UnusableDrive> {};
 // it cannot use is said at once, in its own name, before either step.
 TEST_P(UnusableDriveTest, RunCommandRefusesBeforeInstallingOrBuilding) {
     Scratch scratch;
-    const fs::path checkout = scratch.place.root / "checkout";
-    fs::create_directories(checkout / "scripts");
-    for (const char* script : {"run.sh", "start.sh", "drive.sh"})
-        fs::copy_file(kScripts / script, checkout / "scripts" / script);
-    const char* const steps[] = {"setup-debian.sh", "build.sh"};
-    for (const char* step : steps) WriteBytes(checkout / "scripts" / step, "touch \"$0.ran\"\n");
-
+    const fs::path runScript = RunCommandCopy(scratch.place.root);
     const fs::path drive = GetParam().lay(scratch.place.root);
     const fs::path output = scratch.place.root / "output.txt";
-    StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + drive.string()}, output,
-                     {(checkout / "scripts" / "run.sh").string()});
+    StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + drive.string()}, output, {runScript.string()});
     EXPECT_EQ(run.WaitForExit(10s), 2) << Read(output);
     EXPECT_EQ(Read(output).rfind("run.sh: ", 0), 0u) << Read(output);
-    for (const char* step : steps)
-        EXPECT_FALSE(fs::exists(checkout / "scripts" / (std::string(step) + ".ran"))) << step << " ran";
+    for (const char* step : kSteps)
+        EXPECT_FALSE(fs::exists(runScript.parent_path() / (std::string(step) + ".ran"))) << step << " ran";
     EXPECT_FALSE(fs::exists(drive));
 }
 
