@@ -1,7 +1,8 @@
 # The stand-in drive, from SVCMEND_DRIVE (default /tmp/velmor-drive/drive): `checked_drive` sets
 # `drive` to its whole path and `transcript` to the file beside it that the stand-in interpreter
-# appends to, or ends the script with exit code 2 before anything is installed, built, made or copied.
-# Sourced by scripts/run.sh and scripts/start.sh; each message names the script the user ran.
+# appends to, or ends the script with exit code 2 before anything is installed, built, made or
+# copied. Sourced by scripts/run.sh and scripts/start.sh; each message names the script the user
+# ran.
 
 refuse_drive() {
   echo "${0##*/}: $*" >&2
@@ -17,8 +18,8 @@ trusted_owner() {
 
 # walk PATH: the entries the system passes through on its way to PATH, as `namei` lists them: each
 # folder, and for each link the way to the link's target, indented one step further, link by link.
-# Fills `entry_modes`, `entry_owners` and `entry_paths` (whole paths, to name them in a message), and
-# sets `walk_whole` to yes when PATH exists.
+# Fills `entry_modes`, `entry_owners` and `entry_paths` (whole paths, to name them in a message),
+# and sets `walk_whole` to yes when PATH exists.
 walk() {
   local out line indent mode owner name level previous=0 step path
   local -a at=(/)  # the folder reached so far on each level
@@ -56,9 +57,9 @@ walk() {
 # The tool and its interpreter run as root here and take what they find in the drive as it stands: a
 # link there leads them wherever it points. So every folder and link on the way belongs to this user
 # or root. Above the drive others may write only where the sticky bit keeps them from what is not
-# theirs (as in /tmp); from the drive down no one else may write at all, as the sticky bit still lets
-# anyone make new names, links too. A link's own mode means nothing: the folders it leads through are
-# entries of their own.
+# theirs (as in /tmp); from the drive down no one else may write at all, as the sticky bit still
+# lets anyone make new names, links too. A link's own mode means nothing: the folders it leads
+# through are entries of their own.
 check_entry() {
   local mode=${entry_modes[$1]} owner=${entry_owners[$1]} path=${entry_paths[$1]} within=$2
   local yours='choose a drive in folders of your own (SVCMEND_DRIVE=...)'
@@ -84,8 +85,9 @@ check_entry() {
       "write in (SVCMEND_DRIVE=...)"
 }
 
-# The interpreter appends to the transcript as this user, beside the drive, where others may make names
-# if the sticky bit allows it: only a plain file of this user's or root's with no other name will do.
+# The interpreter appends to the transcript as this user, beside the drive, where others may make
+# names if the sticky bit allows it: only a plain file of this user's or root's with no other name
+# will do.
 check_transcript() {
   local owner links name kind
   [ -e "$transcript" ] || [ -L "$transcript" ] || return 0

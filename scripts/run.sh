@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # Before the build, which takes long, so that a drive that cannot be used is said at once.
 source "$top/scripts/drive.sh"
 checked_drive
-# One run command at a time installs and builds: two at once would configure one build tree together.
+# One run command at a time installs and builds: two at once would configure one tree together.
 {
   flock 9
   bash "$top/scripts/setup-debian.sh"

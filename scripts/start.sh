@@ -16,7 +16,8 @@ tool="$drive/Velmor_Svcmend"
 # whatever the umask; a stricter one stays.
 umask g-w,o-w
 # A link that leads nowhere, or round in a circle, can have no folder made below it.
-made=$(mkdir -p "$tool/utils" 2>&1) || refuse_drive "${made#mkdir: }; choose another drive (SVCMEND_DRIVE=...)"
+made=$(mkdir -p "$tool/utils" 2>&1) ||
+  refuse_drive "${made#mkdir: }; choose another drive (SVCMEND_DRIVE=...)"
 # The transcript's name is taken now, so that nobody else takes it before its first line; touch
 # writes nothing, whatever stands there by now.
 touch -- "$transcript" 2>/dev/null || true
