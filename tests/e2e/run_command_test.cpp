@@ -84,13 +84,14 @@ fs::path RunCommandCopy(const fs::path& root) {
     for (const char* script : {"run.sh", "start.sh", "drive.sh"})
         fs::copy_file(kScripts / script, scripts / script);
     WriteBytes(scripts / "setup-debian.sh", "touch \"$0.ran\"\n");
-    WriteBytes(scripts / "build.sh",
-               "touch \"$0.ran\"\n"
-               "mkdir \"$0.busy\" 2>/dev/null || { echo 'build.sh: another build of this tree runs' >&2; exit 1; }\n"
-               "sleep 0.2\n"
-               "ln -sfn " SVCMEND_BUILD_DIR
-               " \"$(dirname \"$0\")/../build\"\n"
-               "rmdir \"$0.busy\"\n");
+    WriteBytes(
+        scripts / "build.sh",
+        "touch \"$0.ran\"\n"
+        "mkdir \"$0.busy\" 2>/dev/null || { echo 'build.sh: another build of this tree runs' >&2; exit 1; }\n"
+        "sleep 0.2\n"
+        "ln -sfn " SVCMEND_BUILD_DIR
+        " \"$(dirname \"$0\")/../build\"\n"
+        "rmdir \"$0.busy\"\n");
     return scripts / "run.sh";
 }
 
@@ -406,15 +407,6 @@ TEST(RunCommand, DriveThroughAnOwnLinkRuns) {
 
 namespace {
 
-std::string NamesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    std::string joined;
-    for (const std::string& name : names) joined += name + " ";
-    return joined;
-}
-
 // The script a user starts the tool with, in `root`.
 struct StartScript {
     const char* name;
@@ -472,7 +464,8 @@ TEST_P(TwoStartsTest, BothReachTheTool) {
         EXPECT_EQ(std::count(titles.begin(), titles.end(), "Velmor Svcmend"), 1) << said();
         for (const char* step : {"cp: ", "mv: ", "rm: ", "mkdir: ", "build.sh: "})
             EXPECT_EQ(said().find(step), std::string::npos) << said();
-        EXPECT_EQ(NamesIn(scratch.drive / "Velmor_Svcmend"), "Velmor_Svcmend eula pics utils ");
+        EXPECT_EQ(Entries(scratch.drive / "Velmor_Svcmend"),
+                  (std::set<std::string>{"Velmor_Svcmend", "eula", "pics", "utils"}));
 
         for (auto& start : starts) start.reset();
         ASSERT_TRUE(WaitFor([&] { return x.Titles().empty(); }, 5s));

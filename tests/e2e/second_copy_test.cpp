@@ -44,12 +44,6 @@ size_t CountWindows(XDisplay& x, const std::string& title) {
     return std::count(titles.begin(), titles.end(), title);
 }
 
-std::set<std::string> Entries(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-    return names;
-}
-
 struct Language {
     const char* name;
     std::vector<std::string> environment;

@@ -56,3 +56,10 @@ std::string Listing(const fs::path& folder) {
     for (const auto& [name, shown] : entries) listing += name + shown + "\n";
     return listing;
 }
+
+std::set<std::string> Entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename());
+    return names;
+}

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -18,3 +19,6 @@ std::string CrLf(std::initializer_list<std::string> lines);
 // in hex: "<0d><0a>"), so that two listings are equal only when no file came, went or changed, and a
 // failure shows the lines that differ. Long files show as their size and a hash of their bytes.
 std::string Listing(const fs::path& folder);
+
+// The names in `folder`, itself only, in name order.
+std::set<std::string> Entries(const fs::path& folder);
