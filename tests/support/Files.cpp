@@ -39,6 +39,11 @@ std::string Listing(const fs::path& folder) {
             entries[name + "/"];
             continue;
         }
+        // A FIFO, say, which reading would wait on.
+        if (!entry.is_regular_file()) {
+            entries[name + " (not a plain file)"];
+            continue;
+        }
         const std::string bytes = ReadBytes(entry.path());
         std::string& shown = entries[name + " = "];
         if (bytes.size() > kShown) {

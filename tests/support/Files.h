@@ -16,8 +16,9 @@ std::string CrLf(std::initializer_list<std::string> lines);
 
 // Everything under `folder`, a line for each by path relative to it, in name order: "name/" for a
 // folder, "name -> target" for a link (not followed), "name = bytes" for a file (unprintable bytes
-// in hex: "<0d><0a>"), so that two listings are equal only when no file came, went or changed, and a
-// failure shows the lines that differ. Long files show as their size and a hash of their bytes.
+// in hex: "<0d><0a>"), "name (not a plain file)" for anything else, which is not opened; so that two
+// listings are equal only when no file came, went or changed, and a failure shows the lines that
+// differ. Long files show as their size and a hash of their bytes.
 std::string Listing(const fs::path& folder);
 
 // The names in `folder`, itself only, in name order.
