@@ -1,8 +1,10 @@
-# The stand-in drive, from SVCMEND_DRIVE (default /tmp/velmor-drive/drive): `checked_drive` sets
-# `drive` to its whole path and `transcript` to the file beside it that the stand-in interpreter
-# appends to, or ends the script with exit code 2 before anything is installed, built, made or
-# copied. Sourced by scripts/run.sh and scripts/start.sh; each message names the script the user
-# ran.
+# The stand-in drive, from SVCMEND_DRIVE (default /tmp/velmor-drive/drive). Sourced by scripts/run.sh
+# and scripts/start.sh; each message names the script the user ran, and each refusal ends the script
+# with exit code 2 before anything is installed, built or copied.
+#   checked_drive        sets `drive` to its whole path and `transcript` to the file beside it that
+#                        the stand-in interpreter appends to, and looks at the way to them a first time
+#   made_drive           makes what that look found missing, one name at a time
+#   checked_drive_again  looks a second time, now that every name must be there
 
 refuse_drive() {
   echo "${0##*/}: $*" >&2
@@ -18,22 +20,38 @@ trusted_owner() {
 
 # walk PATH: the entries the system passes through on its way to PATH, as `namei` lists them: each
 # folder, and for each link the way to the link's target, indented one step further, link by link.
-# Fills `entry_modes`, `entry_owners` and `entry_paths` (whole paths, to name them in a message),
-# and sets `walk_whole` to yes when PATH exists.
+# Fills `entry_modes`, `entry_owners` and `entry_paths` (whole paths, to name them in a message), and
+# `name_entries`, the index of the entry of each name of PATH as written, in order. Sets `walk_end`
+# to "whole" when PATH was reached, to "missing" when the walk stopped at a name of PATH itself that
+# does not exist (the one after those in `name_entries`, `walk_stop`), and otherwise to why it
+# stopped.
 walk() {
-  local out line indent mode owner name level previous=0 step path
-  local -a at=(/)  # the folder reached so far on each level
-  # Indent, mode, owner, group and name; owners and groups are padded to one width, so a name's own
-  # leading blanks are lost, which only the messages would show.
-  local entry='^( +)([^ ]{10}) ([^ ]+) +[^ ]+ +(.*)$'
-  walk_whole=yes
-  out=$(namei -mo "$1" 2>/dev/null) || walk_whole=no
-  entry_modes=() entry_owners=() entry_paths=()
+  local out status=0 line rest indent mode owner name level previous=0 step path column=0 reason=
+  local -a at=(/) link_at=()  # the folder reached so far on each level, and the link followed
+  # Its reasons in the C locale, which is how they are told apart. With modes and owners in columns
+  # at the start of each line, a name's level is its indent after them, and a line that begins with
+  # a blank is where the walk stopped: "name - reason".
+  out=$(LC_ALL=C namei -mov "$1" 2>&1) || status=$?
+  walk_end=whole walk_stop=
+  entry_modes=() entry_owners=() entry_paths=() name_entries=()
   while IFS= read -r line; do
-    # The path's heading, and "name - error" where the walk stops, are not entries.
-    [[ $line =~ $entry ]] || continue
-    indent=${BASH_REMATCH[1]} mode=${BASH_REMATCH[2]} owner=${BASH_REMATCH[3]} name=${BASH_REMATCH[4]}
-    level=$(((${#indent} - 1) / 2))
+    case $line in
+      # Beside the path's heading, namei says why it gave up where no name says it.
+      'namei: '*) reason=${line#namei: } && continue ;;
+      'f: '* | '') continue ;;
+      ' '*) rest=$line mode= ;;
+      *)
+        read -r mode owner _ <<< "$line"
+        # The first entry is the root folder, on the first level: the names' column.
+        ((column > 0)) || column=$((${#line} - 1))
+        rest=${line:column} ;;
+    esac
+    ((column > 0)) || continue
+    # Owners and groups are padded to one width, so a name's own leading blanks count as levels,
+    # which only the paths in messages would show.
+    indent=${rest%%[! ]*} name=${rest#"$indent"}
+    [[ -n $mode ]] && level=$((${#indent} / 2)) || level=$(((${#indent} - column) / 2))
+    [[ -n $mode ]] || { reason=${name##* - } && name=${name% - *}; }
     # A link's target is walked from the folder the link stands in; where that walk ends, the walk
     # the link was on goes on.
     ((level <= previous)) || at[level]=${at[previous]}
@@ -45,10 +63,23 @@ walk() {
       ..) path=$(dirname -- "${at[level]}") ;;
       *) path=${at[level]%/}/$name ;;
     esac
-    [[ $mode == l* ]] || at[level]=$path
+    if [[ -z $mode ]]; then
+      walk_stop=$path
+      if [[ $reason != "No such file or directory" ]]; then
+        walk_end="$path: $reason"
+      elif ((level == 0)); then
+        walk_end=missing
+      else
+        walk_end="the link ${link_at[level - 1]} leads to $path, which does not exist"
+      fi
+      return 0
+    fi
+    if [[ $mode == l* ]]; then link_at[level]=$path; else at[level]=$path; fi
+    ((level > 0)) || [[ $path == / && ${#entry_paths[@]} == 0 ]] || name_entries+=(${#entry_paths[@]})
     entry_modes+=("$mode") entry_owners+=("$owner") entry_paths+=("$path")
     previous=$level
   done <<< "$out"
+  ((status == 0)) || walk_end=${reason:-namei ended with exit code $status}
 }
 
 # check_entry INDEX WITHIN: the walk's entry INDEX, a folder on the way to the drive or, with WITHIN
@@ -85,25 +116,68 @@ check_entry() {
       "write in (SVCMEND_DRIVE=...)"
 }
 
-# The interpreter appends to the transcript as this user, beside the drive, where others may make
-# names if the sticky bit allows it: only a plain file of this user's or root's with no other name
-# will do.
+# check_transcript first|again: the interpreter appends to the transcript as this user, beside the
+# drive, where others may make names if the sticky bit allows it: only a plain file of this user's or
+# root's with no other name will do. At the first look it may still be missing (`transcript_missing`).
 check_transcript() {
   local owner links name kind
-  [ -e "$transcript" ] || [ -L "$transcript" ] || return 0
-  read -r owner links name kind < <(stat -c '%u %h %U %F' -- "$transcript") || return 0
+  transcript_missing=
+  if [ ! -e "$transcript" ] && [ ! -L "$transcript" ]; then
+    [ "$1" = first ] ||
+      refuse_drive "the transcript's file $transcript is gone again; someone else may be changing" \
+        "the folder it lies in; choose a drive in folders of your own (SVCMEND_DRIVE=...)"
+    transcript_missing=yes
+    return 0
+  fi
+  read -r owner links name kind < <(stat -c '%u %h %U %F' -- "$transcript") || true
   [[ $kind == "regular file" || $kind == "regular empty file" ]] && [ "$links" = 1 ] &&
     trusted_owner "$owner" && return 0
   refuse_drive "the transcript's file $transcript ($kind of $name's, $links name(s)) is not a plain" \
     "file of your own; remove it or choose another drive (SVCMEND_DRIVE=...)"
 }
 
+# look first|again: the transcript, and the way to the drive's folders with every entry on it. At
+# the first look a name may still be missing: then `transcript_missing` is set, or `missing_from` is
+# the index of the first name of the way that is not there yet.
+look() {
+  local index within_from way="$drive/Velmor_Svcmend/utils"
+  check_transcript "$1"
+  walk "$way"
+  # From the drive's own folder on, the strict rule: the drive's folder is the last entry before the
+  # name Velmor_Svcmend, or the last of all where the walk stopped there.
+  within_from=${#entry_paths[@]}
+  if ((${#name_entries[@]} > ${#drive_names[@]})); then
+    within_from=$((name_entries[${#drive_names[@]}] - 1))
+  elif [[ $walk_end == missing ]] && ((${#name_entries[@]} == ${#drive_names[@]})); then
+    within_from=$((within_from - 1))
+  fi
+  for ((index = 0; index < ${#entry_paths[@]}; index++)); do
+    check_entry "$index" $((index >= within_from))
+  done
+  missing_from=
+  case $walk_end in
+    whole) ;;
+    missing)
+      missing_from=${#name_entries[@]}
+      [ "$1" = first ] ||
+        refuse_drive "the folder $walk_stop is gone again; someone else may be changing the folders" \
+          "it lies in; choose a drive in folders of your own (SVCMEND_DRIVE=...)" ;;
+    # Only a name not made yet may end the walk early: past anything else, namei cannot tell where
+    # the system's own walk leads.
+    *)
+      refuse_drive "the way to $way cannot be followed to its end ($walk_end); choose another drive" \
+        "(SVCMEND_DRIVE=...)" ;;
+  esac
+}
+
 checked_drive() {
-  local index within_from
   drive=${SVCMEND_DRIVE:-/tmp/velmor-drive/drive}
   # The scripts name the drive by its whole path: relative, it would mean another folder to the
   # interpreter that runs them from the drive's root.
   [[ $drive == /* ]] || drive=$PWD/$drive
+  # Each name once, as namei lists them.
+  while [[ $drive == *//* ]]; do drive=${drive//\/\//\/}; done
+  [[ $drive == / ]] || drive=${drive%/}
   # A blank would split a batch line there and aim its other half at another path, and these
   # characters mean something else to the command interpreter.
   case $drive in
@@ -115,15 +189,52 @@ checked_drive() {
     refuse_drive "the drive $drive is the root folder, where the tool's files would lie among the" \
       "system's and its clean-up could remove none of them; choose a folder below it (SVCMEND_DRIVE=...)"
   transcript=$(dirname -- "$drive")/transcript.txt
+  IFS=/ read -ra drive_names <<< "${drive#/}"
+  look first
+}
 
-  # The tool's folders are walked on from the drive, where they exist; the entries up to the drive's
-  # own folder are the walk to the drive, which is the last of them once the drive exists.
-  walk "$drive"
-  within_from=${#entry_paths[@]}
-  [ "$walk_whole" = no ] || within_from=$((within_from - 1))
-  walk "$drive/Velmor_Svcmend/utils"
-  for ((index = 0; index < ${#entry_paths[@]}; index++)); do
-    check_entry "$index" $((index >= within_from))
+# Another start of this user's may make the same name a moment before this one: what stands there
+# then is used if it is a folder (not a link) of this user's or root's.
+make_folder() {
+  local said owner name kind
+  said=$(mkdir -- "$1" 2>&1) && return 0
+  [ -e "$1" ] || [ -L "$1" ] ||
+    refuse_drive "the folder $1 cannot be made (${said##*: }); choose another drive (SVCMEND_DRIVE=...)"
+  read -r owner name kind < <(stat -c '%u %U %F' -- "$1") || true
+  [[ $kind == directory ]] && trusted_owner "$owner" ||
+    refuse_drive "someone else put $1 there ($kind of $name's) while the drive's folders were being" \
+      "made; choose a drive in folders of your own (SVCMEND_DRIVE=...)"
+}
+
+# Makes what the first look found missing, one name at a time, each folder in the one made before it:
+# plain mkdir, never -p, and the transcript only as a new file. Whatever someone else put at one of
+# those names since the first look is then neither gone into nor written through.
+made_drive() {
+  local index path= said
+  local -a names=("${drive_names[@]}" Velmor_Svcmend utils)
+  for ((index = 0; index < ${#names[@]}; index++)); do
+    path+=/${names[index]}
+    [[ -n $missing_from ]] && ((index >= missing_from)) || continue
+    [[ ${names[index]} == . || ${names[index]} == .. ]] || make_folder "$path"
   done
-  check_transcript
+  [ -n "$transcript_missing" ] || return 0
+  # O_EXCL, which no link passes and which opens no FIFO (bash's noclobber would wait on one).
+  said=$(dd if=/dev/null of="$transcript" conv=excl status=none 2>&1) && return 0
+  [ -e "$transcript" ] || [ -L "$transcript" ] ||
+    refuse_drive "the transcript's file $transcript cannot be made (${said##*: }); choose another" \
+      "drive (SVCMEND_DRIVE=...)"
+  check_transcript again
+}
+
+# After this look every name on the way exists and belongs to this user or root, and each folder that
+# holds one of them is writable by no one else or has the sticky bit: no one else can remove, rename
+# or replace any of them, so all that follows uses only names that nobody else can change.
+checked_drive_again() {
+  local name
+  look again
+  for name in "$drive" "$drive/Velmor_Svcmend" "$drive/Velmor_Svcmend/utils" "$transcript"; do
+    [ -w "$name" ] ||
+      refuse_drive "you cannot write in $name, which the tool and its transcript need; choose a" \
+        "drive in folders of your own (SVCMEND_DRIVE=...)"
+  done
 }

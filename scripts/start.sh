@@ -15,14 +15,13 @@ tool="$drive/Velmor_Svcmend"
 # What is made here, and what the tool writes, its scripts included, only their owner may change,
 # whatever the umask; a stricter one stays.
 umask g-w,o-w
-# A link that leads nowhere, or round in a circle, can have no folder made below it.
-made=$(mkdir -p "$tool/utils" 2>&1) ||
-  refuse_drive "${made#mkdir: }; choose another drive (SVCMEND_DRIVE=...)"
-# The transcript's name is taken now, so that nobody else takes it before its first line; touch
-# writes nothing, whatever stands there by now.
-touch -- "$transcript" 2>/dev/null || true
-# Again, now that all is there: a folder made since the first look could be another user's.
-checked_drive
+made_drive
+checked_drive_again
+# The tool's new files keep the mode of those they replace, which a run under a wider umask left,
+# and the interpreter appends to the transcript as it is.
+for file in "$drive/info_log.txt" "$drive/cleanup.bat" "$tool/utils/BFE_reset.bat" "$transcript"; do
+  [ -L "$file" ] || [ ! -f "$file" ] || chmod go-w -- "$file"
+done
 
 # A copy of the tool may still run from its file, so the new one comes by a rename, as an installer
 # would put it, and only the tool's own message says so. One start at a time lays out the folder, so
@@ -34,10 +33,6 @@ checked_drive
   rm -rf "$tool/pics" "$tool/eula"
   cp -r "$build/pics" "$build/eula" "$tool/"
 } 9<"$tool"
-# The tool's new files keep the mode of those they replace, which a run under a wider umask left.
-for file in "$drive/info_log.txt" "$drive/cleanup.bat" "$tool/utils/BFE_reset.bat"; do
-  [ -L "$file" ] || [ ! -f "$file" ] || chmod go-w -- "$file"
-done
 
 export systemdrive="$drive"
 # As Windows has them, so that the repair script's %windir% and %COMPUTERNAME% read true in the

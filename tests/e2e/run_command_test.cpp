@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <set>
 
 #include "e2e/RunningTool.h"
@@ -170,6 +172,12 @@ uid_t Nobody() {
     return user->pw_uid;
 }
 
+std::string NobodyAsUidGid() {
+    const passwd* user = getpwnam("nobody");
+    if (!user) throw std::runtime_error("no user nobody");
+    return std::to_string(user->pw_uid) + ":" + std::to_string(user->pw_gid);
+}
+
 void GiveToNobody(const fs::path& entry) {
     if (lchown(entry.c_str(), Nobody(), -1) != 0)
         throw std::runtime_error("lchown failed: " + entry.string());
@@ -267,12 +275,24 @@ fs::path RootsFile(const fs::path& place) {
     return place / "roots";
 }
 
-// A drive below folders that hold it safe, which another user could steer from the drive down, or
-// which cannot be a drive at all; laid out in `place`.
+// Another user's moves while the command starts: what that user keeps in place/shared/theirs comes
+// into place/shared once the command's first look is done and, with `outForTheSecondLook`, goes out
+// of the way for the second look and comes back after it; once the tool is in place, that user puts a
+// program of its own in its stead.
+struct Race {
+    std::vector<std::string> names;
+    bool outForTheSecondLook = false;
+    bool byThisUser = false;  // moved by the user who starts the command, not another
+};
+
+// A drive below folders that hold it safe, which another user could steer from the drive down, also
+// while the command starts, or which cannot be a drive at all, or not this user's; laid out in `place`.
 struct UnsoundDrive {
     const char* name;
     fs::path (*lay)(const fs::path& place);
     std::string (*said)(const fs::path& place);  // how the refusal names what is in the way
+    Race race = {};
+    bool byNobody = false;  // started by the user nobody instead of root
 };
 
 void PrintTo(const UnsoundDrive& row, std::ostream* out) {
@@ -281,6 +301,52 @@ void PrintTo(const UnsoundDrive& row, std::ostream* out) {
 
 std::string FolderNamed(const fs::path& folder) {
     return "the folder " + folder.string() + " ";
+}
+
+// Where anyone may make names under the sticky bit, as in /tmp, with another user's own folder
+// `theirs` in it.
+fs::path SharedFolder(const fs::path& place) {
+    const fs::path shared = MadeFolder(place / "shared", fs::perms::all | fs::perms::sticky_bit);
+    GiveToNobody(MadeFolder(shared / "theirs", kOwnersAlone));
+    return shared;
+}
+
+// A link of nobody's in `top` at `link`, where the command writes, leading to `target`; everything in
+// `top` becomes nobody's.
+void NobodysLink(const fs::path& top, const fs::path& link, const fs::path& target) {
+    fs::create_directories((top / link).parent_path());
+    fs::create_symlink(target, top / link);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) GiveToNobody(entry.path());
+}
+
+// A drive whose folders an earlier start laid out, but for the transcript.
+fs::path LaidOutDrive(const fs::path& drive) {
+    fs::create_directories(drive / "Velmor_Svcmend" / "utils");
+    return drive;
+}
+
+std::string SomeoneElsePut(const fs::path& name) {
+    return "someone else put " + name.string() + " there";
+}
+
+// The default drive's case before its first start: its parent is missing, in a folder where anyone may
+// make names, and another user keeps a tree ready to take that name, with a link where the tool's new
+// file is copied to, leading to a file of root's.
+fs::path TreeAtTheDrivesParent(const fs::path& place) {
+    const fs::path shared = SharedFolder(place);
+    NobodysLink(shared / "theirs", "velmor-drive/drive/Velmor_Svcmend/.Velmor_Svcmend.new", RootsFile(place));
+    return shared / "velmor-drive" / "drive";
+}
+
+std::string TreeAtTheDrivesParentRefused(const fs::path& place) {
+    return SomeoneElsePut(place / "shared" / "velmor-drive");
+}
+
+// A folder of nobody's that anyone may write in: a drive there is anyone's to steer.
+fs::path WideFolderOfNobodys(const fs::path& place) {
+    const fs::path wide = MadeFolder(place / "wide", fs::perms::all);
+    GiveToNobody(wide);
+    return wide;
 }
 
 const UnsoundDrive kUnsoundDrives[] = {
@@ -340,7 +406,134 @@ const UnsoundDrive kUnsoundDrives[] = {
          return place / "file" / "drive";
      },
      [](const fs::path& place) { return (place / "file").string() + " is not a folder"; }},
+    // namei gives up after 20 links in a row; the system follows 40.
+    {"LinkChainLongerThanTheWalk",
+     [](const fs::path& place) {
+         WideFolderOfNobodys(place);
+         for (int link = 1; link <= 25; ++link)
+             fs::create_directory_symlink(link < 25 ? "l" + std::to_string(link + 1) : "wide",
+                                          place / ("l" + std::to_string(link)));
+         return place / "l1";
+     },
+     [](const fs::path& place) {
+         return (place / "l1" / "Velmor_Svcmend" / "utils").string() + ": exceeded limit of symlinks";
+     }},
+    // A target that the system resolves, but namei, which joins it to the rest of the way, finds too long.
+    {"LinkTooLongForTheWalk",
+     [](const fs::path& place) {
+         WideFolderOfNobodys(place);
+         std::string target;
+         for (int step = 0; step < 2045; ++step) target += "./";
+         fs::create_directory_symlink(target + "wide", place / "long");
+         return place / "long" / "drive";
+     },
+     [](const fs::path& place) { return place.string() + ": File name too long"; }},
+    // A drive that root laid out, started by a user who may read it but not write in it.
+    {"ByAUserWhoCannotWriteInIt",
+     [](const fs::path& place) {
+         WriteBytes(place / "transcript.txt", "");
+         return LaidOutDrive(place / "drive");
+     },
+     [](const fs::path& place) { return "you cannot write in " + (place / "drive").string() + ","; },
+     {},
+     true},
+    // The other user's tree takes the name after the first look, gets out of the way of the second, and
+    // comes back for the install; or stays.
+    {"RaceTreeAtTheDrivesParent",
+     TreeAtTheDrivesParent,
+     TreeAtTheDrivesParentRefused,
+     {{"velmor-drive"}, true}},
+    {"RaceTreeAtTheDrivesParentStays",
+     TreeAtTheDrivesParent,
+     TreeAtTheDrivesParentRefused,
+     {{"velmor-drive"}, false}},
+    {"RaceTreeAtTheDrive",
+     [](const fs::path& place) {
+         const fs::path shared = SharedFolder(place);
+         NobodysLink(shared / "theirs", "drive/Velmor_Svcmend/.Velmor_Svcmend.new", RootsFile(place));
+         return shared / "drive";
+     },
+     [](const fs::path& place) { return SomeoneElsePut(place / "shared" / "drive"); },
+     {{"drive"}, true}},
+    // A folder of this user's own that comes in after the first look is taken as it is, as another
+    // start by this user may just have made it; but every name must be there at the second look.
+    {"RaceOwnDriveGoneForTheSecondLook",
+     [](const fs::path& place) {
+         const fs::path shared = SharedFolder(place);
+         fs::create_directories(shared / "theirs" / "drive" / "Velmor_Svcmend" / "utils");
+         WriteBytes(shared / "transcript.txt", "");
+         return shared / "drive";
+     },
+     [](const fs::path& place) {
+         return "the folder " + (place / "shared" / "drive").string() + " is gone again";
+     },
+     {{"drive"}, true, true}},
+    // The name beside a drive laid out before, where the command makes the transcript.
+    {"RaceLinkAtTheTranscript",
+     [](const fs::path& place) {
+         const fs::path shared = SharedFolder(place);
+         NobodysLink(shared / "theirs", "transcript.txt", place / "aimed");
+         return LaidOutDrive(shared / "drive");
+     },
+     [](const fs::path& place) {
+         return "the transcript's file " + (place / "shared" / "transcript.txt").string() + " (symbolic link";
+     },
+     {{"transcript.txt"}, true}},
+    // Opened for writing, a FIFO would hold the command until someone read from it.
+    {"RaceFifoAtTheTranscript",
+     [](const fs::path& place) {
+         const fs::path shared = SharedFolder(place);
+         if (mkfifo((shared / "theirs" / "transcript.txt").c_str(), 0644) != 0)
+             throw std::runtime_error("mkfifo");
+         GiveToNobody(shared / "theirs" / "transcript.txt");
+         return LaidOutDrive(shared / "drive");
+     },
+     [](const fs::path& place) {
+         return "the transcript's file " + (place / "shared" / "transcript.txt").string() + " (fifo";
+     },
+     {{"transcript.txt"}, false}},
 };
+
+// Puts the racing namei first on the command's PATH, from `bin`, for `race` in place/shared.
+void AddRace(const fs::path& bin, const fs::path& place, const Race& race,
+             std::vector<std::string>& environment) {
+    fs::create_directory(bin);
+    fs::copy_file(SVCMEND_RACING_NAMEI, bin / "namei");
+    fs::permissions(bin / "namei", kOwnersAlone);
+    std::string names;
+    for (const std::string& name : race.names) names += (names.empty() ? "" : " ") + name;
+    const char* path = std::getenv("PATH");
+    environment.insert(
+        environment.end(),
+        {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"),
+         "RACE_FOLDER=" + (place / "shared").string(), "RACE_NAMES=" + names,
+         std::string("RACE_OUT=") + (race.outForTheSecondLook ? "yes" : "no"),
+         "RACE_USER=" +
+             (race.byThisUser ? std::to_string(getuid()) + ":" + std::to_string(getgid()) : NobodyAsUidGid()),
+         "RACE_MARK=" + (place / "ran").string()});
+}
+
+// What the race left in place/shared goes back to the other user's own folder.
+void EndRace(const fs::path& place, const Race& race) {
+    for (const std::string& name : race.names)
+        if (fs::exists(fs::symlink_status(place / "shared" / name)))
+            fs::rename(place / "shared" / name, place / "shared" / "theirs" / name);
+}
+
+// The start script as the user nobody runs it: from a copy nobody can read, with a build folder of
+// empty files, which a refused start never gets to.
+std::vector<std::string> StartedByNobody(const fs::path& root) {
+    const fs::path script = RunCommandCopy(root).parent_path() / "start.sh";
+    const fs::path build = root / "build";
+    fs::create_directories(build / "pics");
+    fs::create_directories(build / "eula");
+    WriteBytes(build / "Velmor_Svcmend", "");
+    const std::string user = NobodyAsUidGid();
+    return {"-c",
+            "exec setpriv --reuid=" + user.substr(0, user.find(':')) +
+                " --regid=" + user.substr(user.find(':') + 1) + " --clear-groups bash \"$0\" \"$1\"",
+            script.string(), build.string()};
+}
 
 // What the run command and the tool would make in the root folder, were it taken for the drive. Whatever
 // of it was not there before the test is removed after it, and only that.
@@ -371,19 +564,35 @@ class UnsoundDriveTest : public testing::TestWithParam<UnsoundDrive> {};
 }  // namespace
 
 TEST_P(UnsoundDriveTest, StartRefusesTheDriveAndChangesNothing) {
+    const UnsoundDrive& row = GetParam();
+    const bool racing = !row.race.names.empty();
     Scratch scratch;
     const fs::path place = scratch.place.root / "place";
-    fs::create_directory(place);
-    const fs::path drive = GetParam().lay(place);
+    // Another user must reach what it acts on.
+    if (racing || row.byNobody) fs::permissions(scratch.place.root, kOwnersAlone);
+    MadeFolder(place, kOwnersAlone);
+    const fs::path drive = row.lay(place);
     const std::string before = Listing(place);
     const RootFolderWatch root;
     const fs::path output = scratch.place.root / "output.txt";
+    std::vector<std::string> environment{"SVCMEND_DRIVE=" + drive.string(), "DISPLAY"};
+    if (racing) AddRace(scratch.place.root / "bin", place, row.race, environment);
+    const std::vector<std::string> command =
+        row.byNobody ? StartedByNobody(scratch.place.root)
+                     : std::vector<std::string>{SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR};
     {
-        StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + drive.string(), "DISPLAY"}, output);
+        StartCommand run(scratch.place.root, environment, output, command);
         EXPECT_EQ(run.WaitForExit(10s), 2) << Read(output);
     }
     EXPECT_EQ(Read(output).rfind("start.sh: ", 0), 0u) << Read(output);
-    EXPECT_NE(Read(output).find(GetParam().said(place)), std::string::npos) << Read(output);
+    EXPECT_NE(Read(output).find(row.said(place)), std::string::npos) << Read(output);
+    EXPECT_EQ(Read(output).find("cp: "), std::string::npos) << Read(output);
+    if (racing) {
+        EXPECT_EQ(Read(scratch.place.root / "bin" / "moves").rfind("in\n", 0), 0u)
+            << "the other user's things did not come in after the first look";
+        EXPECT_FALSE(fs::exists(place / "ran")) << "the other user's program ran";
+        EndRace(place, row.race);
+    }
     EXPECT_EQ(Listing(place), before);
     EXPECT_EQ(root.Made(), std::vector<fs::path>());
 }
@@ -391,19 +600,60 @@ TEST_P(UnsoundDriveTest, StartRefusesTheDriveAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Drives, UnsoundDriveTest, testing::ValuesIn(kUnsoundDrives),
                          [](const testing::TestParamInfo<UnsoundDrive>& info) { return info.param.name; });
 
-// A drive reached through a link of this user's own, to a folder of this user's own, is a drive like any
-// other.
-TEST(RunCommand, DriveThroughAnOwnLinkRuns) {
-    Scratch scratch;
-    const fs::path mine = scratch.place.root / "mine";
-    const fs::path link = scratch.place.root / "link";
-    fs::create_directory(mine);
-    fs::create_directory_symlink(mine, link);
-    const fs::path output = scratch.place.root / "output.txt";
-    StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + link.string(), "DISPLAY"}, output);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(mine / "info_log.txt"); }, 20s)) << Read(output);
-    EXPECT_TRUE(fs::is_regular_file(mine / "Velmor_Svcmend" / "Velmor_Svcmend"));
+namespace {
+
+// A drive the command lays out and starts the tool in, and takes as it is at the next start.
+struct SoundDrive {
+    const char* name;
+    fs::path (*lay)(const fs::path& place);  // the drive as named
+    const char* folder;                      // where it lies, in place
+};
+
+void PrintTo(const SoundDrive& row, std::ostream* out) {
+    *out << row.name;
 }
+
+const SoundDrive kSoundDrives[] = {
+    // A link of this user's own, to a folder of this user's own.
+    {"ThroughAnOwnLink",
+     [](const fs::path& place) {
+         fs::create_directory(place / "mine");
+         fs::create_directory_symlink(place / "mine", place / "link");
+         return place / "link";
+     },
+     "mine"},
+    {"ThroughAFolderNotMadeYet", [](const fs::path& place) { return place / "x" / ".." / "drive"; }, "drive"},
+    // The default drive's case: its parent too is made, in a folder where anyone may make names.
+    {"FreshInAStickyFolder",
+     [](const fs::path& place) {
+         return MadeFolder(place / "shared", fs::perms::all | fs::perms::sticky_bit) / "velmor-drive" /
+                "drive";
+     },
+     "shared/velmor-drive/drive"},
+};
+
+class SoundDriveTest : public testing::TestWithParam<SoundDrive> {};
+
+}  // namespace
+
+TEST_P(SoundDriveTest, StartRunsTheToolThereEachTime) {
+    Scratch scratch;
+    const fs::path place = scratch.place.root / "place";
+    fs::create_directory(place);
+    const fs::path drive = GetParam().lay(place);
+    const fs::path folder = place / GetParam().folder;
+    const fs::path output = scratch.place.root / "output.txt";
+    for (const char* start : {"first start", "second start"}) {
+        SCOPED_TRACE(start);
+        fs::remove(folder / "info_log.txt");
+        StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + drive.string(), "DISPLAY"}, output);
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / "info_log.txt"); }, 20s)) << Read(output);
+        EXPECT_TRUE(fs::is_regular_file(folder / "Velmor_Svcmend" / "Velmor_Svcmend"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, SoundDriveTest, testing::ValuesIn(kSoundDrives),
+                         [](const testing::TestParamInfo<SoundDrive>& info) { return info.param.name; });
 
 namespace {
 
@@ -411,6 +661,7 @@ namespace {
 struct StartScript {
     const char* name;
     std::vector<std::string> (*command)(const fs::path& root);
+    bool freshDrive = false;  // each pair on a drive that does not exist yet, which both starts make
 };
 
 void PrintTo(const StartScript& row, std::ostream* out) {
@@ -424,6 +675,11 @@ const StartScript kStartScripts[] = {
      }},
     {"RunScript",
      [](const fs::path& root) { return std::vector<std::string>{RunCommandCopy(root).string()}; }},
+    {"StartScriptOnAFreshDrive",
+     [](const fs::path&) {
+         return std::vector<std::string>{SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR};
+     },
+     true},
 };
 
 class TwoStartsTest : public testing::TestWithParam<StartScript> {};
@@ -438,12 +694,14 @@ TEST_P(TwoStartsTest, BothReachTheTool) {
     Scratch scratch;
     XDisplay x;
     const std::vector<std::string> command = GetParam().command(scratch.place.root);
-    const std::vector<std::string> environment{"SVCMEND_DRIVE=" + scratch.drive.string(), "LANG=en_US.UTF-8"};
+    const fs::path drive = GetParam().freshDrive ? scratch.place.root / "fresh" / "drive" : scratch.drive;
+    const std::vector<std::string> environment{"SVCMEND_DRIVE=" + drive.string(), "LANG=en_US.UTF-8"};
     const std::array<fs::path, 2> outputs{scratch.place.root / "first.txt",
                                           scratch.place.root / "second.txt"};
     const auto said = [&] { return Read(outputs[0]) + Read(outputs[1]); };
     for (int pair = 1; pair <= kPairs; ++pair) {
         SCOPED_TRACE("pair " + std::to_string(pair));
+        if (GetParam().freshDrive) fs::remove_all(drive.parent_path());
         std::array<std::unique_ptr<StartCommand>, 2> starts;
         for (size_t i = 0; i < starts.size(); ++i)
             starts[i] = std::make_unique<StartCommand>(scratch.place.root, environment, outputs[i], command);
@@ -464,7 +722,7 @@ TEST_P(TwoStartsTest, BothReachTheTool) {
         EXPECT_EQ(std::count(titles.begin(), titles.end(), "Velmor Svcmend"), 1) << said();
         for (const char* step : {"cp: ", "mv: ", "rm: ", "mkdir: ", "build.sh: "})
             EXPECT_EQ(said().find(step), std::string::npos) << said();
-        EXPECT_EQ(Entries(scratch.drive / "Velmor_Svcmend"),
+        EXPECT_EQ(Entries(drive / "Velmor_Svcmend"),
                   (std::set<std::string>{"Velmor_Svcmend", "eula", "pics", "utils"}));
 
         for (auto& start : starts) start.reset();
@@ -477,12 +735,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, TwoStartsTest, testing::ValuesIn(kStartScript
 
 // The scripts and the log that the tool writes are its user's alone whatever the umask: root's
 // interpreter runs the scripts. The tool's new file keeps the mode of the one it replaces, so a
-// clean-up script that an earlier run left writable by others must lose that right too.
+// clean-up script that an earlier run left writable by others must lose that right too, and so must
+// the transcript that the interpreter appends to.
 TEST(RunCommand, WrittenFilesAreTheUsersAloneUnderAWideUmask) {
     Scratch scratch;
+    const fs::perms readWrite =
+        fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec;
     WriteBytes(scratch.drive / "cleanup.bat", "left by an earlier run\r\n");
-    fs::permissions(scratch.drive / "cleanup.bat", fs::perms::all & ~fs::perms::owner_exec &
-                                                       ~fs::perms::group_exec & ~fs::perms::others_exec);
+    fs::permissions(scratch.drive / "cleanup.bat", readWrite);
+    WriteBytes(scratch.place.Transcript(), "left by an earlier run\n");
+    fs::permissions(scratch.place.Transcript(), readWrite);
     XDisplay x;
     const fs::path output = scratch.place.root / "output.txt";
     StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + scratch.drive.string(), "LANG=en_US.UTF-8"},
@@ -490,6 +752,9 @@ TEST(RunCommand, WrittenFilesAreTheUsersAloneUnderAWideUmask) {
                      {"-c", "umask 000 && exec bash \"$0\" \"$1\"", SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR});
     const unsigned long window = x.WaitForWindow("Velmor Svcmend", 20s);
     ASSERT_NE(window, 0u) << Read(output);
+    EXPECT_EQ(
+        fs::status(scratch.place.Transcript()).permissions(),
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     const XDisplay::Rect origin = x.Geometry(window);
     const auto click = [&](ClientPoint point) { x.Click(origin.x + point.x, origin.y + point.y); };
     const auto shows = [&](ClientPoint point, bool (*wanted)(const XDisplay::Rgb&)) {
