@@ -7,12 +7,13 @@
 #   RACE_FOLDER  where that user moves its things in, from RACE_FOLDER/theirs
 #   RACE_NAMES   the names it moves
 #   RACE_OUT     yes: out of the way for the second look
-#   RACE_USER    that user, as uid:gid
+#   RACE_USER    that user, as setpriv's options for its ids
 #   RACE_MARK    the file its program makes when run
 # Each move is noted in `moves` beside this file, as "in", "out" or "back", or with " failed".
 here=$(dirname "$0")
 
-as_other() { setpriv --reuid="${RACE_USER%:*}" --regid="${RACE_USER#*:}" --clear-groups "$@"; }
+# Unquoted: the options, one word each.
+as_other() { setpriv $RACE_USER --clear-groups "$@"; }
 
 # move FROM TO WHAT: each name, from FROM to TO inside RACE_FOLDER.
 move() {

@@ -166,16 +166,23 @@ TEST(RunCommand, MadeFoldersAreTheUsersAloneUnderAWideUmask) {
 
 namespace {
 
-uid_t Nobody() {
+const passwd& NobodysEntry() {
     const passwd* user = getpwnam("nobody");
     if (!user) throw std::runtime_error("no user nobody");
-    return user->pw_uid;
+    return *user;
 }
 
-std::string NobodyAsUidGid() {
-    const passwd* user = getpwnam("nobody");
-    if (!user) throw std::runtime_error("no user nobody");
-    return std::to_string(user->pw_uid) + ":" + std::to_string(user->pw_gid);
+uid_t Nobody() {
+    return NobodysEntry().pw_uid;
+}
+
+// A user as setpriv takes it.
+std::string SetprivUser(uid_t uid, gid_t gid) {
+    return "--reuid=" + std::to_string(uid) + " --regid=" + std::to_string(gid);
+}
+
+std::string SetprivNobody() {
+    return SetprivUser(NobodysEntry().pw_uid, NobodysEntry().pw_gid);
 }
 
 void GiveToNobody(const fs::path& entry) {
@@ -503,14 +510,12 @@ void AddRace(const fs::path& bin, const fs::path& place, const Race& race,
     std::string names;
     for (const std::string& name : race.names) names += (names.empty() ? "" : " ") + name;
     const char* path = std::getenv("PATH");
-    environment.insert(
-        environment.end(),
-        {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"),
-         "RACE_FOLDER=" + (place / "shared").string(), "RACE_NAMES=" + names,
-         std::string("RACE_OUT=") + (race.outForTheSecondLook ? "yes" : "no"),
-         "RACE_USER=" +
-             (race.byThisUser ? std::to_string(getuid()) + ":" + std::to_string(getgid()) : NobodyAsUidGid()),
-         "RACE_MARK=" + (place / "ran").string()});
+    environment.insert(environment.end(),
+                       {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"),
+                        "RACE_FOLDER=" + (place / "shared").string(), "RACE_NAMES=" + names,
+                        std::string("RACE_OUT=") + (race.outForTheSecondLook ? "yes" : "no"),
+                        "RACE_USER=" + (race.byThisUser ? SetprivUser(getuid(), getgid()) : SetprivNobody()),
+                        "RACE_MARK=" + (place / "ran").string()});
 }
 
 // What the race left in place/shared goes back to the other user's own folder.
@@ -528,11 +533,8 @@ std::vector<std::string> StartedByNobody(const fs::path& root) {
     fs::create_directories(build / "pics");
     fs::create_directories(build / "eula");
     WriteBytes(build / "Velmor_Svcmend", "");
-    const std::string user = NobodyAsUidGid();
-    return {"-c",
-            "exec setpriv --reuid=" + user.substr(0, user.find(':')) +
-                " --regid=" + user.substr(user.find(':') + 1) + " --clear-groups bash \"$0\" \"$1\"",
-            script.string(), build.string()};
+    return {"-c", "exec setpriv " + SetprivNobody() + " --clear-groups bash \"$0\" \"$1\"", script.string(),
+            build.string()};
 }
 
 // What the run command and the tool would make in the root folder, were it taken for the drive. Whatever
