@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@ struct FoundProcess {
     std::string commandLine;
 };
 std::vector<FoundProcess> ProcessesWith(const std::string& entry);
+
+// A process's entry under /proc ("environ", "cmdline") whole, or nothing when it cannot be read: a
+// process that ends while the listing reads it takes its entries with it.
+std::optional<std::string> ReadProcessEntry(const std::filesystem::path& entry);
 
 // Changes this process's environment, as a child does before it starts a program: "NAME=VALUE" sets a
 // variable, "NAME" removes it.

@@ -160,30 +160,7 @@ std::string WinePrefix::Output(const std::vector<std::string>& arguments,
 }
 
 std::vector<WinePrefix::Process> WinePrefix::Processes() const {
-    const std::string marker = "WINEPREFIX=" + m_prefix.string();
-    std::vector<Process> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string environ = ReadText(entry.path() / "environ");
-        bool ours = false;
-        for (size_t at = 0; at < environ.size();) {
-            const size_t end = environ.find('\0', at);
-            if (environ.compare(at, end == std::string::npos ? std::string::npos : end - at, marker) == 0)
-                ours = true;
-            if (end == std::string::npos) break;
-            at = end + 1;
-        }
-        if (!ours) continue;
-        // Wine writes the Windows command line over the process's arguments, padded with NULs.
-        std::string commandLine = ReadText(entry.path() / "cmdline");
-        for (char& c : commandLine)
-            if (c == '\0') c = ' ';
-        commandLine.erase(commandLine.find_last_not_of(' ') + 1);
-        found.push_back({pid_t(std::stol(name)), commandLine});
-    }
-    return found;
+    return ProcessesWith("WINEPREFIX=" + m_prefix.string());
 }
 
 bool WinePrefix::Runs(const std::string& text) const {

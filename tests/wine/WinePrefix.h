@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Processes.h"
+
 namespace fs = std::filesystem;
 
 // One fresh Wine prefix for the whole run. Booting a prefix takes several seconds, so it is made once;
@@ -35,11 +37,9 @@ class WinePrefix {
     // Runs `wine arguments...` to its end and returns what it printed.
     std::string Output(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout) const;
 
-    // A Linux process of this prefix (Wine gives each Windows process one) and its command line.
-    struct Process {
-        pid_t pid;
-        std::string commandLine;
-    };
+    // The Linux processes of this prefix (Wine gives each Windows process one), with the Windows
+    // command lines that Wine writes over their arguments.
+    using Process = FoundProcess;
     std::vector<Process> Processes() const;
     // Whether a process of this prefix has `text` in its command line.
     bool Runs(const std::string& text) const;
