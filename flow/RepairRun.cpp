@@ -5,8 +5,6 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
-#include <cstdlib>
-
 #include "flow/RunClock.h"
 #include "flow/Scripts.h"
 #include "mainwindow/PhaseLog.h"
@@ -41,10 +39,10 @@ constexpr int kCountdownSeconds = 15;
 constexpr int kScriptAttempts = 10;
 constexpr RunClock::Duration kScriptRetryPause{100};
 
-// The lock goes while the toolkit still lives: std::exit skips the application's OnExit.
+// The lock goes first: after the end at once nothing of the tool runs, not the application's OnExit.
 [[noreturn]] void EndProcess(int exitCode) {
     platform::ReleaseSingleCopyLock();
-    std::exit(exitCode);
+    platform::EndAtOnce(exitCode);
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ SingleCopy TakeSingleCopyLock(const wxString& systemDrive);
 // of the toolkit, so that it can run on the way out.
 void ReleaseSingleCopyLock();
 
+// Ends this process at once with `exitCode`. What is still buffered is written out first; then
+// nothing of the process runs any more: no exit processing of the run-time library's, no library
+// unloaded, no destructor, so that the end takes no time that a script ending the tool could meet.
+[[noreturn]] void EndAtOnce(int exitCode);
+
 // Opens a web page in the user's browser. Nothing is reported when no browser can be started.
 void OpenWebPage(const wxString& address);
 

@@ -14,6 +14,8 @@
 #include <wx/wxcrt.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace platform {
@@ -153,6 +155,13 @@ void ReleaseSingleCopyLock() {
     if (NamesFile(g_lockName, g_lockFile)) unlink(g_lockName.c_str());
     close(g_lockFile);
     g_lockFile = -1;
+}
+
+// _exit once the handlers registered for a quick exit have run: the tool registers none, the window
+// tests one to print what they saw.
+void EndAtOnce(int exitCode) {
+    std::fflush(nullptr);
+    std::quick_exit(exitCode);
 }
 
 void OpenWebPage(const wxString& address) {

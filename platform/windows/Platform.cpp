@@ -10,6 +10,8 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include <cstdio>
+
 #include "platform/ProcessTree.h"
 
 namespace platform {
@@ -85,6 +87,13 @@ void ReleaseSingleCopyLock() {
     // A handle that does not close is closed with the process all the same; nothing else can be done.
     CloseHandle(g_singleCopy);
     g_singleCopy = nullptr;
+}
+
+// ExitProcess would first have every library detach.
+void EndAtOnce(int exitCode) {
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+    ExitProcess(static_cast<UINT>(exitCode));  // not reached: the process ends with its own thread
 }
 
 void OpenWebPage(const wxString& address) {

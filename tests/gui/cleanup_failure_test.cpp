@@ -54,7 +54,7 @@ class CleanupFailureTest : public WindowTest {
         setenv("SVCMEND_CMD_LOG", drive.Transcript().c_str(), 1);
         g_toolFolder = drive.tool.string();
         g_toolFolder.replace(g_toolFolder.rfind('/'), 1, "\\");  // the tool names it the Windows way
-        atexit(PrintWhatWasTold);
+        at_quick_exit(PrintWhatWasTold);
         const auto noInterpreter = [] { setenv("COMSPEC", "/nonexistent/cmd", 1); };
         Click(window->WxBitmapButton4);  // Accept
         if (moment == Moment::YesOverTheDescription) {

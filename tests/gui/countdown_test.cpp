@@ -66,7 +66,7 @@ class CountdownTest : public WindowTest {
         g_clock = new CountdownClock(window);
         window->UseClock(*g_clock);
         // The last label is set right before the clean-up ends the process, with no sleep after it.
-        atexit([] {
+        at_quick_exit([] {
             g_clock->Look();
             fprintf(stderr, "countdown: %s\n", g_clock->Timeline().c_str());
         });
