@@ -1,12 +1,13 @@
 # The stand-in drive, from SVCMEND_DRIVE (default /tmp/velmor-drive/drive). Sourced by scripts/run.sh
 # and scripts/start.sh; each message names the script the user ran, and each refusal ends the script
 # with exit code 2 before anything is installed, built or copied.
-#   checked_drive        sets `drive` to its whole path and `transcript` to the file beside it that
-#                        the stand-in interpreter appends to, and looks at the way to them a first time
+#   checked_drive        sets `drive` to its whole path, as it will be once made, and `transcript` to
+#                        the file beside it that the stand-in interpreter appends to, and looks at the
+#                        way to them a first time
 #   made_drive           makes what that look found missing, one name at a time
 #   checked_drive_again  looks a second time, now that every name must be there
 
-refuse_drive() {
+refuse() {
   echo "${0##*/}: $*" >&2
   exit 2
 }
@@ -24,9 +25,10 @@ trusted_owner() {
 # `name_entries`, the index of the entry of each name of PATH as written, in order. Sets `walk_end`
 # to "whole" when PATH was reached, to "missing" when the walk stopped at a name of PATH itself that
 # does not exist (the one after those in `name_entries`, `walk_stop`), and otherwise to why it
-# stopped.
+# stopped, also where namei listed a line that the walk cannot place.
 walk() {
-  local out status=0 line rest indent mode owner name level previous=0 step path column=0 reason=
+  local out status=0 line rest indent mode owner name level previous=0 after_link=0 step path column=0
+  local reason= target target_read
   local -a at=(/) link_at=()  # the folder reached so far on each level, and the link followed
   # Its reasons in the C locale, which is how they are told apart. With modes and owners in columns
   # at the start of each line, a name's level is its indent after them, and a line that begins with
@@ -47,16 +49,24 @@ walk() {
         rest=${line:column} ;;
     esac
     ((column > 0)) || continue
-    # Owners and groups are padded to one width, so a name's own leading blanks count as levels,
-    # which only the paths in messages would show.
+    # Owners and groups are padded to one width, so a name's own leading blanks count as indent: one
+    # only shows in the paths in messages, two or more make a level that cannot be placed.
     indent=${rest%%[! ]*} name=${rest#"$indent"}
     [[ -n $mode ]] && level=$((${#indent} / 2)) || level=$(((${#indent} - column) / 2))
+    # A line of anything else, or one that would go down a level other than into a link's target,
+    # is not namei's own listing: a name in it held a line break, or blanks where levels are told.
+    if [[ -n $mode && ! $mode =~ ^[-bcdlps][-rwxsStT]{9}$ ]] ||
+      { [[ -z $mode ]] && ((${#indent} < column)); } ||
+      ((level > previous + after_link)); then
+      walk_end="namei listed a line that cannot be placed in the walk"
+      return 0
+    fi
     [[ -n $mode ]] || { reason=${name##* - } && name=${name% - *}; }
     # A link's target is walked from the folder the link stands in; where that walk ends, the walk
     # the link was on goes on.
     ((level <= previous)) || at[level]=${at[previous]}
     for ((step = previous; step > level; step--)); do at[step - 1]=${at[step]}; done
-    [[ $mode != l* ]] || name=${name%% -> *}
+    [[ $mode != l* ]] || { target=${name#* -> } && name=${name%% -> *}; }
     case $name in
       /) path=/ ;;
       .) path=${at[level]} ;;
@@ -74,7 +84,23 @@ walk() {
       fi
       return 0
     fi
-    if [[ $mode == l* ]]; then link_at[level]=$path; else at[level]=$path; fi
+    after_link=0
+    if [[ $mode == l* ]]; then
+      # The target as namei listed it must be the link's whole target: one that holds a line break
+      # goes on in lines of its own that would read as further entries.
+      target_read=$(readlink -- "$path" && echo .) || target_read=
+      target_read=${target_read%$'\n.'}
+      if [[ $target_read == *$'\n'* ]]; then
+        walk_end="the link $path leads to a name that holds a line break"
+        return 0
+      fi
+      [[ $target_read == "$target" ]] || {
+        walk_end="the link $path changed while the way was walked" && return 0
+      }
+      link_at[level]=$path after_link=1
+    else
+      at[level]=$path
+    fi
     ((level > 0)) || [[ $path == / && ${#entry_paths[@]} == 0 ]] || name_entries+=(${#entry_paths[@]})
     entry_modes+=("$mode") entry_owners+=("$owner") entry_paths+=("$path")
     previous=$level
@@ -96,43 +122,53 @@ check_entry() {
   local yours='choose a drive in folders of your own (SVCMEND_DRIVE=...)'
   if [[ $mode == l* ]]; then
     trusted_owner "$owner" ||
-      refuse_drive "the folder $path is a link of $owner's, who could change where it leads; $yours"
+      refuse "the folder $path is a link of $owner's, who could change where it leads; $yours"
     return 0
   fi
   [[ $mode == d* ]] ||
-    refuse_drive "$path is not a folder, but the drive needs a folder there; choose another drive" \
+    refuse "$path is not a folder, but the drive needs a folder there; choose another drive" \
       "(SVCMEND_DRIVE=...)"
   trusted_owner "$owner" ||
-    refuse_drive "the folder $path belongs to $owner, who could put links in the drive that lead" \
+    refuse "the folder $path belongs to $owner, who could put links in the drive that lead" \
       "the tool elsewhere; $yours"
   [[ ${mode:5:1} == w || ${mode:8:1} == w ]] || return 0
   if [[ ${mode:9:1} != [tT] ]]; then
-    refuse_drive "other users can write in the folder $path and could put links in the drive that" \
+    refuse "other users can write in the folder $path and could put links in the drive that" \
       "lead the tool elsewhere; remove their right (chmod go-w $path) or $yours"
   fi
   ((within == 0)) ||
-    refuse_drive "other users can make new names in the folder $path even with its sticky bit, and" \
+    refuse "other users can make new names in the folder $path even with its sticky bit, and" \
       "could put links there that lead the tool elsewhere; choose a drive folder that only you can" \
       "write in (SVCMEND_DRIVE=...)"
 }
 
-# check_transcript first|again: the interpreter appends to the transcript as this user, beside the
-# drive, where others may make names if the sticky bit allows it: only a plain file of this user's or
-# root's with no other name will do. At the first look it may still be missing (`transcript_missing`).
+# examined NAME: what stands at NAME itself, a link not followed, as "owner-id names owner kind";
+# nothing when nothing stands there. The kind in the C locale, in which the rules name it.
+examined() {
+  LC_ALL=C stat -c '%u %h %U %F' -- "$1" 2>/dev/null
+}
+
+# check_transcript first|again|made: the interpreter appends to the transcript as this user, beside
+# the drive, where others may make names if the sticky bit allows it: only a plain file of this
+# user's or root's with no other name will do. At the first look it may still be missing
+# (`transcript_missing`); once made, it may be what someone else put there instead.
 check_transcript() {
   local owner links name kind
   transcript_missing=
-  if [ ! -e "$transcript" ] && [ ! -L "$transcript" ]; then
-    [ "$1" = first ] ||
-      refuse_drive "the transcript's file $transcript is gone again; someone else may be changing" \
-        "the folder it lies in; choose a drive in folders of your own (SVCMEND_DRIVE=...)"
-    transcript_missing=yes
-    return 0
+  if ! read -r owner links name kind < <(examined "$transcript"); then
+    case $1 in
+      first) transcript_missing=yes && return 0 ;;
+      again)
+        refuse "the transcript's file $transcript is gone again; someone else may be changing" \
+          "the folder it lies in; choose a drive in folders of your own (SVCMEND_DRIVE=...)" ;;
+      made)
+        refuse "someone else put $transcript there and took it away again while the drive's" \
+          "folders were being made; choose a drive in folders of your own (SVCMEND_DRIVE=...)" ;;
+    esac
   fi
-  read -r owner links name kind < <(stat -c '%u %h %U %F' -- "$transcript") || true
   [[ $kind == "regular file" || $kind == "regular empty file" ]] && [ "$links" = 1 ] &&
     trusted_owner "$owner" && return 0
-  refuse_drive "the transcript's file $transcript ($kind of $name's, $links name(s)) is not a plain" \
+  refuse "the transcript's file $transcript ($kind of $name's, $links name(s)) is not a plain" \
     "file of your own; remove it or choose another drive (SVCMEND_DRIVE=...)"
 }
 
@@ -160,12 +196,12 @@ look() {
     missing)
       missing_from=${#name_entries[@]}
       [ "$1" = first ] ||
-        refuse_drive "the folder $walk_stop is gone again; someone else may be changing the folders" \
+        refuse "the folder $walk_stop is gone again; someone else may be changing the folders" \
           "it lies in; choose a drive in folders of your own (SVCMEND_DRIVE=...)" ;;
     # Only a name not made yet may end the walk early: past anything else, namei cannot tell where
     # the system's own walk leads.
     *)
-      refuse_drive "the way to $way cannot be followed to its end ($walk_end); choose another drive" \
+      refuse "the way to $way cannot be followed to its end ($walk_end); choose another drive" \
         "(SVCMEND_DRIVE=...)" ;;
   esac
 }
@@ -182,27 +218,62 @@ checked_drive() {
   # characters mean something else to the command interpreter.
   case $drive in
     *[[:space:]\&\|\<\>^%\"]*)
-      refuse_drive "the drive path '$drive' cannot stand unquoted in a batch line;" \
+      refuse "the drive path '$drive' cannot stand unquoted in a batch line;" \
         'choose one without blanks and without & | < > ^ % "' ;;
   esac
   [ "$(realpath -m -- "$drive")" != / ] ||
-    refuse_drive "the drive $drive is the root folder, where the tool's files would lie among the" \
+    refuse "the drive $drive is the root folder, where the tool's files would lie among the" \
       "system's and its clean-up could remove none of them; choose a folder below it (SVCMEND_DRIVE=...)"
+  named_drive "$drive"
+  look first
+  drive_as_made
+}
+
+# named_drive PATH: the drive is PATH, with the transcript beside it.
+named_drive() {
+  drive=$1
   transcript=$(dirname -- "$drive")/transcript.txt
   IFS=/ read -ra drive_names <<< "${drive#/}"
+}
+
+# A folder this start makes can only be a plain folder, so ".." right after a name the first look
+# found missing means the folder before that name. Read so, the drive is looked at once more as the
+# drive it will really be, before anything is made.
+drive_as_made() {
+  local name new=0 made
+  [[ -n $missing_from ]] && ((missing_from < ${#drive_names[@]})) || return 0
+  local -a names=("${drive_names[@]:0:missing_from}")
+  for name in "${drive_names[@]:missing_from}"; do
+    case $name in
+      .) ;;
+      ..)
+        if ((new > 0)); then
+          unset 'names[${#names[@]}-1]'
+          new=$((new - 1))
+        else
+          names+=(..)
+        fi ;;
+      *) names+=("$name") new=$((new + 1)) ;;
+    esac
+  done
+  made=$(IFS=/ && echo "/${names[*]}")
+  [[ $made != "$drive" ]] || return 0
+  named_drive "$made"
   look first
 }
 
 # Another start of this user's may make the same name a moment before this one: what stands there
 # then is used if it is a folder (not a link) of this user's or root's.
 make_folder() {
-  local said owner name kind
-  said=$(mkdir -- "$1" 2>&1) && return 0
-  [ -e "$1" ] || [ -L "$1" ] ||
-    refuse_drive "the folder $1 cannot be made (${said##*: }); choose another drive (SVCMEND_DRIVE=...)"
-  read -r owner name kind < <(stat -c '%u %U %F' -- "$1") || true
+  local said owner links name kind
+  said=$(LC_ALL=C mkdir -- "$1" 2>&1) && return 0
+  [[ $said == *': File exists' ]] ||
+    refuse "the folder $1 cannot be made (${said##*: }); choose another drive (SVCMEND_DRIVE=...)"
+  read -r owner links name kind < <(examined "$1") ||
+    refuse "someone else put $1 there and took it away again while the drive's folders were being" \
+      "made; choose a drive in folders of your own (SVCMEND_DRIVE=...)"
   [[ $kind == directory ]] && trusted_owner "$owner" ||
-    refuse_drive "someone else put $1 there ($kind of $name's) while the drive's folders were being" \
+    refuse "someone else put $1 there ($kind of $name's) while the drive's folders were being" \
       "made; choose a drive in folders of your own (SVCMEND_DRIVE=...)"
 }
 
@@ -219,11 +290,11 @@ made_drive() {
   done
   [ -n "$transcript_missing" ] || return 0
   # O_EXCL, which no link passes and which opens no FIFO (bash's noclobber would wait on one).
-  said=$(dd if=/dev/null of="$transcript" conv=excl status=none 2>&1) && return 0
-  [ -e "$transcript" ] || [ -L "$transcript" ] ||
-    refuse_drive "the transcript's file $transcript cannot be made (${said##*: }); choose another" \
+  said=$(LC_ALL=C dd if=/dev/null of="$transcript" conv=excl status=none 2>&1) && return 0
+  [[ $said == *': File exists' ]] ||
+    refuse "the transcript's file $transcript cannot be made (${said##*: }); choose another" \
       "drive (SVCMEND_DRIVE=...)"
-  check_transcript again
+  check_transcript made
 }
 
 # After this look every name on the way exists and belongs to this user or root, and each folder that
@@ -234,7 +305,7 @@ checked_drive_again() {
   look again
   for name in "$drive" "$drive/Velmor_Svcmend" "$drive/Velmor_Svcmend/utils" "$transcript"; do
     [ -w "$name" ] ||
-      refuse_drive "you cannot write in $name, which the tool and its transcript need; choose a" \
+      refuse "you cannot write in $name, which the tool and its transcript need; choose a" \
         "drive in folders of your own (SVCMEND_DRIVE=...)"
   done
 }

@@ -7,11 +7,14 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # Before the build, which takes long, so that a drive that cannot be used is said at once.
 source "$top/scripts/drive.sh"
+source "$top/scripts/lock.sh"
 checked_drive
-# One run command at a time installs and builds: two at once would configure one tree together.
+# One run command at a time installs and builds: two at once would configure one tree together. The
+# lock lies in the checkout, which whoever may write in could change what runs anyway.
+lock_file "$top/.run.lock"
 {
-  flock 9
+  wait_for_lock "another run command of yours to build in $top"
   bash "$top/scripts/setup-debian.sh"
   bash "$top/scripts/build.sh"
-} 9<"$top"
+} 9<"$top/.run.lock"
 source "$top/scripts/start.sh" "$top/build"

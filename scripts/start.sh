@@ -9,6 +9,7 @@ set -euo pipefail
 build=$(cd "${1:?usage: start.sh <build folder>}" && pwd)
 
 source "$(dirname "${BASH_SOURCE[0]}")/drive.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lock.sh"
 checked_drive
 
 tool="$drive/Velmor_Svcmend"
@@ -25,14 +26,15 @@ done
 
 # A copy of the tool may still run from its file, so the new one comes by a rename, as an installer
 # would put it, and only the tool's own message says so. One start at a time lays out the folder, so
-# that two at once both reach the tool.
+# that two at once both reach the tool; the clean-up removes the lock with the folder.
+lock_file "$tool/.start.lock"
 {
-  flock 9
+  wait_for_lock "another start of yours to lay out $tool"
   cp "$build/Velmor_Svcmend" "$tool/.Velmor_Svcmend.new"
   mv -f "$tool/.Velmor_Svcmend.new" "$tool/Velmor_Svcmend"
   rm -rf "$tool/pics" "$tool/eula"
   cp -r "$build/pics" "$build/eula" "$tool/"
-} 9<"$tool"
+} 9<"$tool/.start.lock"
 
 export systemdrive="$drive"
 # As Windows has them, so that the repair script's %windir% and %COMPUTERNAME% read true in the

@@ -1,15 +1,18 @@
 #!/bin/bash
-# Put first on the run command's PATH as `namei` by its tests: walks as the real one does, and makes
-# another user's moves at the moments such a user would race the command, each of whose looks at the
-# drive ends with the walk to the tool's utils folder. Once the first look is done, that user's things
-# come in; with RACE_OUT they go out of the way for the second look and come in again after it, and
-# once the command has put the tool in place, that user puts a program of its own in its stead.
+# Put first on the run command's PATH as `namei` and `stat` by its tests: does what the real one does,
+# and makes another user's moves at the moments such a user would race the command, each of whose
+# looks at the drive ends with the walk to the tool's utils folder. Once the first look is done, that
+# user's things come in; with RACE_OUT they go out of the way for the second look and come in again
+# after it, and once the command has put the tool in place, that user puts a program of its own in its
+# stead. With RACE_GONE they go away again the moment the command first examines what stands at a
+# name after they came in.
 #   RACE_FOLDER  where that user moves its things in, from RACE_FOLDER/theirs
 #   RACE_NAMES   the names it moves
 #   RACE_OUT     yes: out of the way for the second look
+#   RACE_GONE    yes: away again before the command examines them
 #   RACE_USER    that user, as setpriv's options for its ids
 #   RACE_MARK    the file its program makes when run
-# Each move is noted in `moves` beside this file, as "in", "out" or "back", or with " failed".
+# Each move is noted in `moves` beside this file, as "in", "out", "back" or "gone", or with " failed".
 here=$(dirname "$0")
 
 # Unquoted: the options, one word each.
@@ -37,6 +40,13 @@ replace_tool() {
 }
 
 look=$(cat "$here/look" 2>/dev/null || echo first)
+if [[ ${0##*/} == stat ]]; then
+  if [[ $look == between && $RACE_GONE == yes ]]; then
+    move "" theirs/ gone
+    echo gone > "$here/look"
+  fi
+  exec /usr/bin/stat "$@"
+fi
 if [[ $look == between && $RACE_OUT == yes ]]; then
   move "" theirs/ out
   look=second

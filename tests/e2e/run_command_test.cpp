@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,7 +84,7 @@ const char* const kSteps[] = {"setup-debian.sh", "build.sh"};
 fs::path RunCommandCopy(const fs::path& root) {
     const fs::path scripts = root / "checkout" / "scripts";
     fs::create_directories(scripts);
-    for (const char* script : {"run.sh", "start.sh", "drive.sh"})
+    for (const char* script : {"run.sh", "start.sh", "drive.sh", "lock.sh"})
         fs::copy_file(kScripts / script, scripts / script);
     WriteBytes(scripts / "setup-debian.sh", "touch \"$0.ran\"\n");
     WriteBytes(
@@ -289,7 +290,8 @@ fs::path RootsFile(const fs::path& place) {
 struct Race {
     std::vector<std::string> names;
     bool outForTheSecondLook = false;
-    bool byThisUser = false;  // moved by the user who starts the command, not another
+    bool byThisUser = false;          // moved by the user who starts the command, not another
+    bool goneBeforeExamined = false;  // away again before the command looks at what came in
 };
 
 // A drive below folders that hold it safe, which another user could steer from the drive down, also
@@ -486,6 +488,66 @@ const UnsoundDrive kUnsoundDrives[] = {
          return "the transcript's file " + (place / "shared" / "transcript.txt").string() + " (symbolic link";
      },
      {{"transcript.txt"}, true}},
+    // A target that holds line breaks goes on in lines of namei's own shape, which must not be read as
+    // further entries of the walk.
+    {"LinkWithLineBreaksInItsTarget",
+     [](const fs::path& place) {
+         const fs::path shared = SharedFolder(place);
+         NobodysLink(shared, "drive", "/tmp\ndrwxr-xr-x root root  /\n  x - No such file or directory");
+         return shared / "drive";
+     },
+     [](const fs::path& place) {
+         return "the link " + (place / "shared" / "drive").string() +
+                " leads to a name that holds a line break";
+     }},
+    {"OwnLinkToAFolderWithALineBreak",
+     [](const fs::path& place) {
+         MadeFolder(place / "line\nbreak", kOwnersAlone);
+         fs::create_directory_symlink("line\nbreak", place / "drive");
+         return place / "drive";
+     },
+     [](const fs::path& place) {
+         return "the link " + (place / "drive").string() + " leads to a name that holds a line break";
+     }},
+    // ".." right after a name not made yet is the folder before it: here the shared folder itself,
+    // judged before anything is made in it.
+    {"BackOutOfAFolderNotMadeYet", [](const fs::path& place) { return SharedFolder(place) / "x" / ".."; },
+     [](const fs::path& place) { return FolderNamed(place / "shared"); }},
+    // Another user's things come in after the first look and are gone again before the command looks
+    // at what its mkdir or its new transcript met.
+    {"RaceFolderGoneBeforeItIsExamined",
+     [](const fs::path& place) {
+         const fs::path shared = SharedFolder(place);
+         GiveToNobody(MadeFolder(shared / "theirs" / "drive", kOwnersAlone));
+         return shared / "drive";
+     },
+     [](const fs::path& place) {
+         return SomeoneElsePut(place / "shared" / "drive") + " and took it away again";
+     },
+     {{"drive"}, false, false, true}},
+    {"RaceTranscriptGoneBeforeItIsExamined",
+     [](const fs::path& place) {
+         const fs::path shared = SharedFolder(place);
+         WriteBytes(shared / "theirs" / "transcript.txt", "theirs\n");
+         GiveToNobody(shared / "theirs" / "transcript.txt");
+         return LaidOutDrive(shared / "drive");
+     },
+     [](const fs::path& place) {
+         return SomeoneElsePut(place / "shared" / "transcript.txt") + " and took it away again";
+     },
+     {{"transcript.txt"}, false, false, true}},
+    // Another user may have opened a lock file that others could read, and hold it.
+    {"StartLockOthersMayOpen",
+     [](const fs::path& place) {
+         WriteBytes(place / "transcript.txt", "");
+         const fs::path drive = LaidOutDrive(place / "drive");
+         WriteBytes(drive / "Velmor_Svcmend" / ".start.lock", "");
+         return drive;
+     },
+     [](const fs::path& place) {
+         return "the lock file " + (place / "drive" / "Velmor_Svcmend" / ".start.lock").string() +
+                " is not a plain file that only you can open";
+     }},
     // Opened for writing, a FIFO would hold the command until someone read from it.
     {"RaceFifoAtTheTranscript",
      [](const fs::path& place) {
@@ -505,8 +567,10 @@ const UnsoundDrive kUnsoundDrives[] = {
 void AddRace(const fs::path& bin, const fs::path& place, const Race& race,
              std::vector<std::string>& environment) {
     fs::create_directory(bin);
-    fs::copy_file(SVCMEND_RACING_NAMEI, bin / "namei");
-    fs::permissions(bin / "namei", kOwnersAlone);
+    for (const char* tool : {"namei", "stat"}) {
+        fs::copy_file(SVCMEND_RACING_NAMEI, bin / tool);
+        fs::permissions(bin / tool, kOwnersAlone);
+    }
     std::string names;
     for (const std::string& name : race.names) names += (names.empty() ? "" : " ") + name;
     const char* path = std::getenv("PATH");
@@ -514,6 +578,7 @@ void AddRace(const fs::path& bin, const fs::path& place, const Race& race,
                        {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"),
                         "RACE_FOLDER=" + (place / "shared").string(), "RACE_NAMES=" + names,
                         std::string("RACE_OUT=") + (race.outForTheSecondLook ? "yes" : "no"),
+                        std::string("RACE_GONE=") + (race.goneBeforeExamined ? "yes" : "no"),
                         "RACE_USER=" + (race.byThisUser ? SetprivUser(getuid(), getgid()) : SetprivNobody()),
                         "RACE_MARK=" + (place / "ran").string()});
 }
@@ -525,14 +590,17 @@ void EndRace(const fs::path& place, const Race& race) {
             fs::rename(place / "shared" / name, place / "shared" / "theirs" / name);
 }
 
-// The start script as the user nobody runs it: from a copy nobody can read, with a build folder of
-// empty files, which a refused start never gets to.
+// The start script as the user nobody runs it: from copies of the scripts and the build that nobody
+// can read, in `root`, which nobody must be able to enter.
 std::vector<std::string> StartedByNobody(const fs::path& root) {
     const fs::path script = RunCommandCopy(root).parent_path() / "start.sh";
     const fs::path build = root / "build";
-    fs::create_directories(build / "pics");
-    fs::create_directories(build / "eula");
-    WriteBytes(build / "Velmor_Svcmend", "");
+    const fs::path built = SVCMEND_BUILD_DIR;
+    fs::create_directories(build / "platform" / "cmdstandin");
+    for (const char* file : {"Velmor_Svcmend", "platform/cmdstandin/cmd_standin"})
+        fs::copy_file(built / file, build / file);
+    for (const char* folder : {"pics", "eula"})
+        fs::copy(built / folder, build / folder, fs::copy_options::recursive);
     return {"-c", "exec setpriv " + SetprivNobody() + " --clear-groups bash \"$0\" \"$1\"", script.string(),
             build.string()};
 }
@@ -586,9 +654,10 @@ TEST_P(UnsoundDriveTest, StartRefusesTheDriveAndChangesNothing) {
         StartCommand run(scratch.place.root, environment, output, command);
         EXPECT_EQ(run.WaitForExit(10s), 2) << Read(output);
     }
+    // One line, the command's own, and nothing else.
     EXPECT_EQ(Read(output).rfind("start.sh: ", 0), 0u) << Read(output);
+    EXPECT_EQ(Read(output).find('\n'), Read(output).size() - 1) << Read(output);
     EXPECT_NE(Read(output).find(row.said(place)), std::string::npos) << Read(output);
-    EXPECT_EQ(Read(output).find("cp: "), std::string::npos) << Read(output);
     if (racing) {
         EXPECT_EQ(Read(scratch.place.root / "bin" / "moves").rfind("in\n", 0), 0u)
             << "the other user's things did not come in after the first look";
@@ -609,6 +678,8 @@ struct SoundDrive {
     const char* name;
     fs::path (*lay)(const fs::path& place);  // the drive as named
     const char* folder;                      // where it lies, in place
+    std::vector<std::string> environment = {};
+    bool byNobody = false;  // started by the user nobody instead of root
 };
 
 void PrintTo(const SoundDrive& row, std::ostream* out) {
@@ -632,6 +703,19 @@ const SoundDrive kSoundDrives[] = {
                 "drive";
      },
      "shared/velmor-drive/drive"},
+    // The command's own look at what stands at a name does not take the user's language.
+    {"InTheCzechLocale",
+     [](const fs::path& place) { return place / "drive"; },
+     "drive",
+     {"LANG=cs_CZ.UTF-8"}},
+    {"ByAnotherUserInAFolderOfTheirOwn",
+     [](const fs::path& place) {
+         GiveToNobody(MadeFolder(place / "theirs", kOwnersAlone));
+         return place / "theirs" / "drive";
+     },
+     "theirs/drive",
+     {},
+     true},
 };
 
 class SoundDriveTest : public testing::TestWithParam<SoundDrive> {};
@@ -639,16 +723,23 @@ class SoundDriveTest : public testing::TestWithParam<SoundDrive> {};
 }  // namespace
 
 TEST_P(SoundDriveTest, StartRunsTheToolThereEachTime) {
+    const SoundDrive& row = GetParam();
     Scratch scratch;
     const fs::path place = scratch.place.root / "place";
-    fs::create_directory(place);
-    const fs::path drive = GetParam().lay(place);
-    const fs::path folder = place / GetParam().folder;
+    if (row.byNobody) fs::permissions(scratch.place.root, kOwnersAlone);
+    MadeFolder(place, kOwnersAlone);
+    const fs::path drive = row.lay(place);
+    const fs::path folder = place / row.folder;
     const fs::path output = scratch.place.root / "output.txt";
+    std::vector<std::string> environment{"SVCMEND_DRIVE=" + drive.string(), "DISPLAY"};
+    environment.insert(environment.end(), row.environment.begin(), row.environment.end());
+    const std::vector<std::string> command =
+        row.byNobody ? StartedByNobody(scratch.place.root)
+                     : std::vector<std::string>{SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR};
     for (const char* start : {"first start", "second start"}) {
         SCOPED_TRACE(start);
         fs::remove(folder / "info_log.txt");
-        StartCommand run(scratch.place.root, {"SVCMEND_DRIVE=" + drive.string(), "DISPLAY"}, output);
+        StartCommand run(scratch.place.root, environment, output, command);
         ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / "info_log.txt"); }, 20s)) << Read(output);
         EXPECT_TRUE(fs::is_regular_file(folder / "Velmor_Svcmend" / "Velmor_Svcmend"));
     }
@@ -725,7 +816,7 @@ TEST_P(TwoStartsTest, BothReachTheTool) {
         for (const char* step : {"cp: ", "mv: ", "rm: ", "mkdir: ", "build.sh: "})
             EXPECT_EQ(said().find(step), std::string::npos) << said();
         EXPECT_EQ(Entries(drive / "Velmor_Svcmend"),
-                  (std::set<std::string>{"Velmor_Svcmend", "eula", "pics", "utils"}));
+                  (std::set<std::string>{".start.lock", "Velmor_Svcmend", "eula", "pics", "utils"}));
 
         for (auto& start : starts) start.reset();
         ASSERT_TRUE(WaitFor([&] { return x.Titles().empty(); }, 5s));
@@ -734,6 +825,85 @@ TEST_P(TwoStartsTest, BothReachTheTool) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, TwoStartsTest, testing::ValuesIn(kStartScripts),
                          [](const testing::TestParamInfo<StartScript>& info) { return info.param.name; });
+
+namespace {
+
+// A step of the run command that one command of the user's at a time takes, on a drive laid out in
+// the scratch folder before.
+struct LockedStep {
+    const char* name;
+    std::vector<std::string> (*command)(const fs::path& root);
+    std::vector<const char*> readable;  // folders on its way, in root, that others may read
+    const char* lock;                   // the file it locks, in root
+    const char* waits;                  // what it says while it waits, before the lock's folder
+};
+
+void PrintTo(const LockedStep& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const LockedStep kLockedSteps[] = {
+    {"StartScript",
+     [](const fs::path&) {
+         return std::vector<std::string>{SVCMEND_START_SCRIPT, SVCMEND_BUILD_DIR};
+     },
+     {"drive/Velmor_Svcmend"},
+     "drive/Velmor_Svcmend/.start.lock",
+     "start.sh: waiting for another start of yours to lay out "},
+    {"RunScript",
+     [](const fs::path& root) { return std::vector<std::string>{RunCommandCopy(root).string()}; },
+     {"checkout", "drive/Velmor_Svcmend"},
+     "checkout/.run.lock",
+     "run.sh: waiting for another run command of yours to build in "},
+};
+
+class LockedStepTest : public testing::TestWithParam<LockedStep> {};
+
+}  // namespace
+
+// Anyone who may open a file or folder may hold a lock on it: another user holding the folders on the
+// way keeps the command from nothing.
+TEST_P(LockedStepTest, AnotherUserHoldsNothingUp) {
+    Scratch scratch;
+    const fs::path root = scratch.place.root;
+    fs::permissions(root, kOwnersAlone);
+    const std::vector<std::string> command = GetParam().command(root);
+    std::string holds = "exec setpriv " + SetprivNobody() + " --clear-groups";
+    for (const char* folder : GetParam().readable) holds += " flock -n " + (root / folder).string();
+    StartCommand holder(root, {}, root / "held.txt", {"-c", holds + " sh -c 'echo held; exec sleep 60'"});
+    ASSERT_TRUE(WaitFor([&] { return Read(root / "held.txt") == "held\n"; }, 10s)) << Read(root / "held.txt");
+
+    const fs::path output = root / "output.txt";
+    StartCommand run(root, {"SVCMEND_DRIVE=" + scratch.drive.string(), "DISPLAY"}, output, command);
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(scratch.drive / "info_log.txt"); }, 20s)) << Read(output);
+    EXPECT_EQ(Read(output).find("waiting"), std::string::npos) << Read(output);
+}
+
+// Another command of the user's own holds the step: the command says so once, and goes on when it is
+// let go.
+TEST_P(LockedStepTest, OwnCommandHoldingItIsWaitedForAndSaid) {
+    Scratch scratch;
+    const fs::path root = scratch.place.root;
+    const std::vector<std::string> command = GetParam().command(root);
+    const fs::path lock = root / GetParam().lock;
+    const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    const fs::path output = root / "output.txt";
+    StartCommand run(root, {"SVCMEND_DRIVE=" + scratch.drive.string(), "DISPLAY"}, output, command);
+    const std::string waits = GetParam().waits + lock.parent_path().string() + "\n";
+    const bool said = WaitFor([&] { return Read(output).find(waits) != std::string::npos; }, 20s);
+    const bool started = fs::exists(scratch.drive / "info_log.txt");
+    close(held);
+    ASSERT_TRUE(said) << Read(output);
+    EXPECT_FALSE(started) << "the tool started while the step was held";
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(scratch.drive / "info_log.txt"); }, 20s)) << Read(output);
+    EXPECT_EQ(Read(output).find("waiting"), Read(output).rfind("waiting")) << "said more than once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LockedStepTest, testing::ValuesIn(kLockedSteps),
+                         [](const testing::TestParamInfo<LockedStep>& info) { return info.param.name; });
 
 // The scripts and the log that the tool writes are its user's alone whatever the umask: root's
 // interpreter runs the scripts. The tool's new file keeps the mode of the one it replaces, so a
