@@ -142,10 +142,10 @@ check_entry() {
       "write in (SVCMEND_DRIVE=...)"
 }
 
-# examined NAME: what stands at NAME itself, a link not followed, as "owner-id names owner kind";
-# nothing when nothing stands there. The kind in the C locale, in which the rules name it.
+# examined NAME: what stands at NAME itself, a link not followed, as "owner-id names mode owner
+# kind"; nothing when nothing stands there. The kind in the C locale, in which the rules name it.
 examined() {
-  LC_ALL=C stat -c '%u %h %U %F' -- "$1" 2>/dev/null
+  LC_ALL=C stat -c '%u %h %a %U %F' -- "$1" 2>/dev/null
 }
 
 # check_transcript first|again|made: the interpreter appends to the transcript as this user, beside
@@ -153,9 +153,9 @@ examined() {
 # user's or root's with no other name will do. At the first look it may still be missing
 # (`transcript_missing`); once made, it may be what someone else put there instead.
 check_transcript() {
-  local owner links name kind
+  local owner links mode name kind
   transcript_missing=
-  if ! read -r owner links name kind < <(examined "$transcript"); then
+  if ! read -r owner links mode name kind < <(examined "$transcript"); then
     case $1 in
       first) transcript_missing=yes && return 0 ;;
       again)
@@ -265,11 +265,11 @@ drive_as_made() {
 # Another start of this user's may make the same name a moment before this one: what stands there
 # then is used if it is a folder (not a link) of this user's or root's.
 make_folder() {
-  local said owner links name kind
+  local said owner links mode name kind
   said=$(LC_ALL=C mkdir -- "$1" 2>&1) && return 0
   [[ $said == *': File exists' ]] ||
     refuse "the folder $1 cannot be made (${said##*: }); choose another drive (SVCMEND_DRIVE=...)"
-  read -r owner links name kind < <(examined "$1") ||
+  read -r owner links mode name kind < <(examined "$1") ||
     refuse "someone else put $1 there and took it away again while the drive's folders were being" \
       "made; choose a drive in folders of your own (SVCMEND_DRIVE=...)"
   [[ $kind == directory ]] && trusted_owner "$owner" ||

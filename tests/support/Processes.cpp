@@ -18,13 +18,12 @@ std::optional<std::string> ReadProcessEntry(const fs::path& entry) {
     char buffer[4096];
     for (;;) {
         const ssize_t count = read(file, buffer, sizeof buffer);
-        if (count > 0) {
-            bytes.append(buffer, static_cast<size_t>(count));
-        } else if (count == 0 || errno != EINTR) {
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
             close(file);
-            if (count < 0) return std::nullopt;
-            return bytes;
+            return count == 0 ? std::optional<std::string>(bytes) : std::nullopt;
         }
+        bytes.append(buffer, static_cast<size_t>(count));
     }
 }
 
